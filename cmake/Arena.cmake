@@ -1,0 +1,29 @@
+# One static library per source folder.
+#
+#   arena_library(<name> [LIBS <system targets>...])
+#
+# globs the folder's *.cpp into arena_<name>. Arena libraries do not link one
+# another: every program links all of them at once as whole archives (see
+# arena_link_all), so components that register themselves from a static
+# initialiser are never dropped by the linker and link order never matters.
+
+set(ARENA_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+
+function(arena_library name)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(arena_${name} STATIC ${srcs})
+  target_include_directories(arena_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(arena_${name} PRIVATE ${ARENA_WARNINGS})
+  target_compile_definitions(arena_${name} PUBLIC ARENA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(arena_${name} PUBLIC nlohmann_json::nlohmann_json ${A_LIBS})
+  set_property(GLOBAL APPEND PROPERTY ARENA_LIBS arena_${name})
+endfunction()
+
+# Links every arena library into a program, whole-archive.
+function(arena_link_all target)
+  get_property(libs GLOBAL PROPERTY ARENA_LIBS)
+  target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${libs}>")
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${target} PRIVATE ${ARENA_WARNINGS})
+endfunction()

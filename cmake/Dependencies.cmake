@@ -1,0 +1,27 @@
+# System libraries, all from Debian 12 packages (scripts/deps.sh installs them).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SDL2 REQUIRED)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+find_package(Bullet REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(tomlplusplus REQUIRED)
+find_package(CURL REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(OpenGL REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark QUIET)
+
+# Header-only libraries without CMake configs.
+find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
+find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+
+add_library(arena_bullet INTERFACE)
+target_include_directories(arena_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
+target_link_libraries(arena_bullet INTERFACE ${BULLET_LIBRARIES})
+add_library(arena_stb INTERFACE)
+target_include_directories(arena_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
+add_library(arena_httplib INTERFACE)
+target_include_directories(arena_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
+target_link_libraries(arena_httplib INTERFACE Threads::Threads)

@@ -1,0 +1,19 @@
+#pragma once
+// The engine log. Game lines go to stdout exactly as given (UTF-8), one per
+// call, and to the trace as kind "log". Engine-layer warnings and errors go
+// to stderr and to the trace with a "level" member.
+
+#include <string>
+
+namespace Arena::Debug {
+
+/// A plain game log line.
+void Log(const std::string& line);
+/// An engine-layer warning (stderr, trace level "warning").
+void LogWarning(const std::string& line);
+/// An engine-layer runtime failure (stderr, trace level "error").
+void LogError(const std::string& line);
+/// When false, nothing is printed (the trace still gets every line). For benchmarks.
+void SetEcho(bool on);
+
+}  // namespace Arena::Debug

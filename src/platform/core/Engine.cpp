@@ -1,0 +1,502 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <functional>
+
+#include "platform/core/Debug.h"
+#include "platform/core/Time.h"
+#include "platform/trace/Trace.h"
+
+namespace Arena {
+
+namespace {
+// Game time comparisons allow for the rounding of summed frame times.
+constexpr double kTimeEpsilon = 1e-6;
+
+// Depth first, this object first, descending only into objects active in the hierarchy.
+void CollectActive(GameObject* g, std::vector<GameObject*>& out) {
+  if (!g->activeInHierarchy()) return;
+  out.push_back(g);
+  for (auto& c : g->children()) CollectActive(c.get(), out);
+}
+
+// Every object of the subtree whose own flag is on (the parent of g was active).
+void CollectSelfActive(GameObject* g, std::vector<GameObject*>& out) {
+  if (!g->activeSelf()) return;
+  out.push_back(g);
+  for (auto& c : g->children()) CollectSelfActive(c.get(), out);
+}
+
+void CollectAll(GameObject* g, std::vector<GameObject*>& out) {
+  out.push_back(g);
+  for (auto& c : g->children()) CollectAll(c.get(), out);
+}
+}  // namespace
+
+Engine& Engine::Get() {
+  static Engine e;
+  return e;
+}
+
+Engine::Engine() {
+  persistent_ = std::make_shared<Scene>();
+  persistent_->name = "DontDestroyOnLoad";
+  persistent_->isLoaded = true;
+}
+
+void Engine::AddModule(Module* m) {
+  if (std::find(modules_.begin(), modules_.end(), m) != modules_.end()) return;
+  modules_.push_back(m);
+  std::stable_sort(modules_.begin(), modules_.end(), [](Module* a, Module* b) { return a->order < b->order; });
+}
+
+void Engine::RemoveModule(Module* m) { modules_.erase(std::remove(modules_.begin(), modules_.end(), m), modules_.end()); }
+
+void Engine::Reset() {
+  if (active_) {
+    for (Module* m : modules_) m->OnSceneUnload();
+    auto roots = active_->roots;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) DestroyObjectTree(it->get());
+    active_->isLoaded = false;
+  }
+  {
+    auto roots = persistent_->roots;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) DestroyObjectTree(it->get());
+  }
+  for (auto& r : routines_) StopRoutine(r);
+  active_.reset();
+  persistent_ = std::make_shared<Scene>();
+  persistent_->name = "DontDestroyOnLoad";
+  persistent_->isLoaded = true;
+  behaviours_.clear();
+  pendingStart_.clear();
+  routines_.clear();
+  invokes_.clear();
+  destroyQueue_.clear();
+  hasPendingLoad_ = false;
+  pendingLoad_.clear();
+  lastLoadError_.clear();
+  time_ = 0.0;
+  frame_ = 0;
+  fixedAccumulator_ = 0.0;
+  Time::time = 0;
+  Time::timeAsDouble = 0;
+  Time::deltaTime = 0;
+  Time::fixedTime = 0;
+  Time::frameCount = 0;
+  Trace::SetClock(0, 0);
+  for (Module* m : modules_) m->OnReset();
+}
+
+// ---------------------------------------------------------------------------
+// The frame. This is the one place where the order of a frame is written.
+void Engine::Frame(double dt) {
+  frame_ += 1;
+  time_ += dt;
+  Time::frameCount = frame_;
+  Time::timeAsDouble = time_;
+  Time::time = static_cast<float>(time_);
+  Time::deltaTime = static_cast<float>(dt);
+  Trace::SetClock(frame_, time_);
+
+  // 1. input
+  for (Module* m : modules_) m->OnInput();
+
+  // 2. scene load asked for during the last frame (or by the input phase)
+  if (hasPendingLoad_) DoSceneLoad();
+
+  // 3. start
+  RunPendingStarts();
+
+  // 4. fixed steps: FixedUpdate, then physics and its callbacks
+  fixedAccumulator_ += dt;
+  const double step = Time::fixedDeltaTime;
+  int steps = 0;
+  while (fixedAccumulator_ + kTimeEpsilon >= step && steps < maxFixedStepsPerFrame) {
+    fixedAccumulator_ -= step;
+    ++steps;
+    Time::deltaTime = Time::fixedDeltaTime;
+    Time::fixedTime += Time::fixedDeltaTime;
+    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+      Behaviour* b = behaviours_[i];
+      if (b && b->started_ && b->isActiveAndEnabled()) b->FixedUpdate();
+    }
+    for (Module* m : modules_) m->OnFixedStep(Time::fixedDeltaTime);
+  }
+  if (steps >= maxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, step);
+  Time::deltaTime = static_cast<float>(dt);
+
+  // 5. tweens and animators; whatever they or physics created starts now
+  for (Module* m : modules_) m->OnTweens(static_cast<float>(dt));
+  RunPendingStarts();
+
+  // 6. update, in creation order; behaviours created during the walk wait a frame
+  for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && b->isActiveAndEnabled()) b->Update();
+  }
+
+  // 7. routines and delayed calls
+  RunRoutines();
+  RunInvokes();
+
+  // 8. late
+  for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
+  }
+
+  // 9. draw
+  for (Module* m : modules_) m->OnDraw();
+
+  // 10. end of frame: destruction, list upkeep
+  FlushDestroyQueue(false);
+  for (Module* m : modules_) m->OnFrameEnd();
+  CompactLists();
+}
+// ---------------------------------------------------------------------------
+
+void Engine::RunPendingStarts() {
+  // Start may create objects that need Start too: loop until none is left.
+  while (!pendingStart_.empty()) {
+    auto batch = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (auto& ref : batch) {
+      Behaviour* b = ref.get();
+      if (!b || b->started_) continue;
+      if (!b->isActiveAndEnabled()) continue;  // re-queued when enabled again
+      b->started_ = true;
+      b->Start();
+    }
+  }
+}
+
+void Engine::RunRoutines() {
+  const long long frame = frame_;
+  for (size_t i = 0, n = routines_.size(); i < n; ++i) {
+    CoroutineHandle r = routines_[i];
+    if (!r || r->done || r->stopped || !r->handle) continue;
+    if (frame < r->wakeFrame) continue;
+    bool ready = false;
+    switch (r->wait) {
+      case CoroutineState::Wait::None:
+      case CoroutineState::Wait::Frame:
+        ready = true;
+        break;
+      case CoroutineState::Wait::Seconds:
+        ready = time_ + kTimeEpsilon >= r->wakeTime;
+        break;
+      case CoroutineState::Wait::Until:
+        ready = r->until && r->until();
+        break;
+      case CoroutineState::Wait::Routine:
+        ready = !r->inner || r->inner->done || r->inner->stopped;
+        break;
+    }
+    if (!ready || r->stopped) continue;
+    r->wait = CoroutineState::Wait::None;
+    r->until = nullptr;
+    r->inner.reset();
+    CoroutineState* outer = currentRoutine;
+    currentRoutine = r.get();
+    r->running = true;
+    r->handle.resume();
+    r->running = false;
+    currentRoutine = outer;
+    if (r->handle.done() || r->stopped) {
+      r->handle.destroy();
+      r->handle = {};
+      r->done = true;
+      listsDirty_ = true;
+    }
+  }
+}
+
+void Engine::RunInvokes() {
+  for (size_t i = 0; i < invokes_.size(); ++i) {
+    InvokeEntry e = invokes_[i];
+    if (e.frame == 0) continue;  // cancelled
+    if (time_ + kTimeEpsilon < e.due) continue;
+    invokes_[i].frame = 0;
+    listsDirty_ = true;
+    Behaviour* b = e.ref.get();
+    if (!b) continue;
+    if (!b->CallMethod(e.method))
+      Debug::LogWarning("Invoke: " + b->TypeName() + " has no operation '" + e.method + "'");
+  }
+}
+
+void Engine::ScheduleRoutine(const CoroutineHandle& r) { routines_.push_back(r); }
+
+void Engine::StopRoutine(const CoroutineHandle& r) {
+  if (!r || r->done) return;
+  r->stopped = true;
+  if (!r->running && r->handle) {
+    r->handle.destroy();
+    r->handle = {};
+    r->done = true;
+  }
+  if (r->owner) {
+    auto& v = r->owner->routines_;
+    v.erase(std::remove(v.begin(), v.end(), r), v.end());
+  }
+  listsDirty_ = true;
+}
+
+void Engine::AddInvoke(Behaviour* b, const std::string& method, float delay) {
+  invokes_.push_back({b, Ref<Behaviour>(b), method, time_ + std::max(0.0f, delay), frame_ + 1});
+}
+
+void Engine::CancelInvokes(Behaviour* b, const std::string* method) {
+  for (auto& e : invokes_)
+    if (e.target == b && (!method || e.method == *method)) e.frame = 0;
+  listsDirty_ = true;
+}
+
+bool Engine::HasInvoke(const Behaviour* b, const std::string& method) const {
+  for (auto& e : invokes_)
+    if (e.target == b && e.frame != 0 && e.method == method) return true;
+  return false;
+}
+
+void Engine::RegisterBehaviour(Behaviour* b) {
+  if (b->registered_) return;
+  b->registered_ = true;
+  behaviours_.push_back(b);
+}
+
+void Engine::EnableBehaviour(Behaviour* b) {
+  if (b->onEnableCalled_ || !b->enabled_ || !b->isActiveAndEnabled()) return;
+  b->onEnableCalled_ = true;
+  b->OnEnable();
+  if (!b->started_) pendingStart_.push_back(Ref<Behaviour>(b));
+}
+
+void Engine::DisableBehaviour(Behaviour* b) {
+  if (!b->onEnableCalled_) return;
+  b->onEnableCalled_ = false;
+  b->OnDisable();
+}
+
+void Engine::ActivateTree(GameObject* root) {
+  std::vector<GameObject*> objs;
+  CollectActive(root, objs);
+  // Every Awake of the subtree first, then every OnEnable, both in tree order.
+  std::vector<Ref<Component>> comps;
+  for (GameObject* g : objs)
+    for (auto& c : g->components()) comps.emplace_back(c);
+  for (auto& ref : comps) {
+    Component* c = ref.get();
+    if (!c || c->awoken_ || !c->gameObject() || !c->gameObject()->activeInHierarchy()) continue;
+    c->awoken_ = true;
+    c->AwakeInternal();
+  }
+  for (auto& ref : comps) {
+    Component* c = ref.get();
+    if (!c || !c->gameObject()) continue;
+    if (auto* b = dynamic_cast<Behaviour*>(c)) EnableBehaviour(b);
+  }
+}
+
+void Engine::DeactivateTree(GameObject* root) {
+  std::vector<GameObject*> objs;
+  CollectSelfActive(root, objs);
+  if (objs.empty() && root) objs.push_back(root);  // root itself was just switched off
+  for (GameObject* g : objs)
+    for (auto& c : std::vector<std::shared_ptr<Component>>(g->components()))
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        DisableBehaviour(b);
+        b->StopAllCoroutines();
+      }
+}
+
+void Engine::Destroy(Object* obj, float delay) {
+  if (!obj || obj->IsDestroyed()) return;
+  if (dynamic_cast<Transform*>(obj)) {
+    Debug::LogError("Destroy: a Transform cannot be destroyed; destroy its GameObject");
+    return;
+  }
+  destroyQueue_.push_back({obj->weak_from_this(), time_ + std::max(0.0f, delay)});
+}
+
+void Engine::DestroyImmediate(Object* obj) {
+  if (obj && !obj->IsDestroyed()) DestroyNow(obj);
+}
+
+void Engine::FlushDestroyQueue(bool all) {
+  // Destroying may queue more (OnDestroy handlers); walk by index.
+  for (size_t i = 0; i < destroyQueue_.size(); ++i) {
+    if (!all && time_ + kTimeEpsilon < destroyQueue_[i].due) continue;
+    auto obj = destroyQueue_[i].obj.lock();
+    destroyQueue_[i].obj.reset();
+    if (obj && !obj->IsDestroyed()) DestroyNow(obj.get());
+  }
+  destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
+                                     [](const DestroyEntry& e) { return e.obj.expired(); }),
+                      destroyQueue_.end());
+}
+
+void Engine::DestroyNow(Object* obj) {
+  if (auto* go = dynamic_cast<GameObject*>(obj)) DestroyObjectTree(go);
+  else if (auto* c = dynamic_cast<Component*>(obj)) DestroyComponent(c);
+}
+
+void Engine::DestroyComponent(Component* c) {
+  GameObject* g = c->gameObject();
+  std::shared_ptr<Object> keep = c->shared_from_this();
+  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    DisableBehaviour(b);
+    b->StopAllCoroutines();
+    CancelInvokes(b, nullptr);
+  }
+  if (c->awoken_) c->OnDestroyInternal();
+  c->destroyed_ = true;
+  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
+    if (it != behaviours_.end()) *it = nullptr;
+    listsDirty_ = true;
+  }
+  if (g) {
+    auto& v = g->components_;
+    v.erase(std::remove_if(v.begin(), v.end(), [&](auto& p) { return p.get() == c; }), v.end());
+  }
+  c->go_ = nullptr;
+}
+
+void Engine::DestroyObjectTree(GameObject* go) {
+  std::shared_ptr<Object> keep = go->shared_from_this();
+  if (go->activeInHierarchy()) DeactivateTree(go);
+  std::vector<GameObject*> all;
+  CollectAll(go, all);
+  // OnDestroy for every component that awoke, parents before children.
+  for (GameObject* g : all)
+    for (auto& c : std::vector<std::shared_ptr<Component>>(g->components())) {
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        b->StopAllCoroutines();
+        CancelInvokes(b, nullptr);
+      }
+      if (c->awoken_ && !c->destroyed_) c->OnDestroyInternal();
+    }
+  for (GameObject* g : all) {
+    g->destroyed_ = true;
+    for (auto& c : g->components()) {
+      c->destroyed_ = true;
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->registered_) {
+        auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
+        if (it != behaviours_.end()) *it = nullptr;
+      }
+    }
+  }
+  listsDirty_ = true;
+  // Unlink from the owner: parent or scene.
+  std::shared_ptr<GameObject> self = std::static_pointer_cast<GameObject>(keep);
+  if (go->parent_) {
+    auto& v = go->parent_->children_;
+    v.erase(std::remove(v.begin(), v.end(), self), v.end());
+    go->parent_ = nullptr;
+  } else if (go->scene_) {
+    auto& v = go->scene_->roots;
+    v.erase(std::remove(v.begin(), v.end(), self), v.end());
+  }
+  go->SetSceneRecursive(nullptr);
+  // Components keep their fields (a strong class-wide reference may still read
+  // them) but no longer reach their object.
+  for (GameObject* g : all)
+    for (auto& c : g->components()) c->go_ = nullptr;
+}
+
+void Engine::CompactLists() {
+  if (!listsDirty_) return;
+  listsDirty_ = false;
+  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return !r || r->done; }),
+                  routines_.end());
+  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](auto& e) { return e.frame == 0; }),
+                 invokes_.end());
+}
+
+void Engine::DontDestroyOnLoad(GameObject* obj) {
+  if (!obj) return;
+  GameObject* root = obj;
+  while (root->parent_) root = root->parent_;
+  if (root->scene_ == persistent_.get()) return;
+  std::shared_ptr<GameObject> self = std::static_pointer_cast<GameObject>(root->shared_from_this());
+  if (root->scene_) {
+    auto& v = root->scene_->roots;
+    v.erase(std::remove(v.begin(), v.end(), self), v.end());
+  }
+  persistent_->AddRoot(self);
+}
+
+std::vector<GameObject*> Engine::LoadedRoots() const {
+  std::vector<GameObject*> out;
+  for (auto& r : persistent_->roots) out.push_back(r.get());
+  if (active_)
+    for (auto& r : active_->roots) out.push_back(r.get());
+  return out;
+}
+
+void Engine::RequestSceneLoad(const std::string& name) {
+  pendingLoad_ = name;
+  hasPendingLoad_ = true;
+}
+
+void Engine::DoSceneLoad() {
+  hasPendingLoad_ = false;
+  std::string error;
+  if (!LoadSceneNow(pendingLoad_, &error)) Debug::LogError(error);
+}
+
+bool Engine::LoadSceneNow(const std::string& name, std::string* errorOut) {
+  std::string error;
+  std::shared_ptr<Scene> scene = sceneFactory_ ? sceneFactory_(name, error) : nullptr;
+  if (!scene) {
+    if (error.empty()) error = "scene '" + name + "': no scene loader installed";
+    lastLoadError_ = error;
+    if (errorOut) *errorOut = error;
+    return false;
+  }
+  ActivateScene(std::move(scene));
+  return true;
+}
+
+void Engine::ActivateScene(std::shared_ptr<Scene> scene) {
+  if (active_) {
+    for (Module* m : modules_) m->OnSceneUnload();
+    auto roots = active_->roots;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) DestroyObjectTree(it->get());
+    active_->isLoaded = false;
+  }
+  // Anything queued for destruction in the old scene is gone now.
+  destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
+                                     [](const DestroyEntry& e) {
+                                       auto o = e.obj.lock();
+                                       return !o || o->IsDestroyed();
+                                     }),
+                      destroyQueue_.end());
+  CompactLists();
+  active_ = std::move(scene);
+  active_->isLoaded = true;
+  for (auto& r : active_->roots) r->SetSceneRecursive(active_.get());
+  // Every Awake of the scene, then every OnEnable, in file order.
+  std::vector<GameObject*> objs;
+  for (auto& r : std::vector<std::shared_ptr<GameObject>>(active_->roots)) CollectActive(r.get(), objs);
+  std::vector<Ref<Component>> comps;
+  for (GameObject* g : objs)
+    for (auto& c : g->components()) comps.emplace_back(c);
+  for (auto& ref : comps) {
+    Component* c = ref.get();
+    if (!c || c->awoken_ || !c->gameObject() || !c->gameObject()->activeInHierarchy()) continue;
+    c->awoken_ = true;
+    c->AwakeInternal();
+  }
+  for (auto& ref : comps) {
+    Component* c = ref.get();
+    if (!c || !c->gameObject()) continue;
+    if (auto* b = dynamic_cast<Behaviour*>(c)) EnableBehaviour(b);
+  }
+  Trace::Write("scene", {{"name", active_->name}});
+}
+
+}  // namespace Arena

@@ -1,0 +1,175 @@
+#pragma once
+// The frame loop and the object lifecycle. One Engine per process.
+//
+// Engine::Frame runs the phases of one frame in this order (the only place
+// the order is written down; everything else refers to it):
+//
+//   1. input       modules poll the platform (pointer, keys, web, ad SDK)
+//   2. scene load  a load asked for during the last frame happens here
+//   3. start       Start of every enabled behaviour that has not started
+//   4. fixed       per 0.02 s of accumulated time: FixedUpdate, then the
+//                  modules' fixed step (physics step, contact callbacks)
+//   5. tweens      modules advance tweens and animators; handlers run here;
+//                  then Start of anything created since phase 3
+//   6. update      Update of every enabled behaviour, in creation order
+//   7. routines    coroutines whose wait is over resume; Invoke timers fire
+//   8. late        LateUpdate
+//   9. draw        modules draw 3D, then UI (skipped headless)
+//  10. end         objects due for destruction go; modules' frame end
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Scene.h"
+
+namespace Arena {
+
+/// A platform layer that takes part in the frame (physics, tweens, input...).
+class Module {
+ public:
+  virtual ~Module() = default;
+  virtual void OnInput() {}
+  virtual void OnFixedStep(float /*dt*/) {}
+  virtual void OnTweens(float /*dt*/) {}
+  virtual void OnDraw() {}
+  virtual void OnFrameEnd() {}
+  /// The active scene is about to be destroyed for a new one.
+  virtual void OnSceneUnload() {}
+  /// Engine::Reset: drop everything.
+  virtual void OnReset() {}
+  /// Lower runs first within a phase.
+  int order = 0;
+};
+
+class Engine {
+ public:
+  static Engine& Get();
+
+  /// Builds a scene by name or build index ("#3"); returns nullptr and sets
+  /// error when it cannot. Installed by the scene layer.
+  using SceneFactory = std::function<std::shared_ptr<Scene>(const std::string& name, std::string& error)>;
+
+  /// Destroys every object and scene, clears pending work, zeroes the clock.
+  void Reset();
+  /// Runs one frame of dt seconds of game time.
+  void Frame(double dt);
+  /// The most fixed steps one frame may run (window mode: 5; headless: no cap).
+  int maxFixedStepsPerFrame = 1 << 30;
+
+  void AddModule(Module* m);
+  void RemoveModule(Module* m);
+
+  void SetSceneFactory(SceneFactory f) { sceneFactory_ = std::move(f); }
+  /// Asks for a scene; it replaces the active scene in phase 2 of the next frame
+  /// (or of this frame, when asked before phase 2).
+  void RequestSceneLoad(const std::string& name);
+  /// Replaces the active scene at once (start-up and tests). False on error.
+  bool LoadSceneNow(const std::string& name, std::string* error = nullptr);
+  /// Makes a scene that was built elsewhere the active one at once.
+  void ActivateScene(std::shared_ptr<Scene> scene);
+  Scene* activeScene() const { return active_.get(); }
+  Scene* persistentScene() const { return persistent_.get(); }
+  /// The error of the last failed load ("" when none).
+  const std::string& lastLoadError() const { return lastLoadError_; }
+
+  /// Marks obj for destruction at the end of the frame in which delay seconds have passed.
+  void Destroy(Object* obj, float delay = 0.0f);
+  /// Destroys at once (scene unload, tests). Not while the frame walks lists.
+  void DestroyImmediate(Object* obj);
+  /// Keeps obj's root object across scene loads.
+  void DontDestroyOnLoad(GameObject* obj);
+
+  /// Every loaded scene's root objects: persistent first, then active.
+  std::vector<GameObject*> LoadedRoots() const;
+
+  /// Game time of the current frame, double precision.
+  double time() const { return time_; }
+  long long frame() const { return frame_; }
+
+  // Used by GameObject and Behaviour.
+  void ActivateTree(GameObject* root);
+  void DeactivateTree(GameObject* root);
+  void EnableBehaviour(Behaviour* b);
+  void DisableBehaviour(Behaviour* b);
+  void RegisterBehaviour(Behaviour* b);
+  void ScheduleRoutine(const CoroutineHandle& r);
+  void StopRoutine(const CoroutineHandle& r);
+  void AddInvoke(Behaviour* b, const std::string& method, float delay);
+  void CancelInvokes(Behaviour* b, const std::string* method);
+  bool HasInvoke(const Behaviour* b, const std::string& method) const;
+
+  /// The routine being resumed right now (nullptr outside routines).
+  CoroutineState* currentRoutine = nullptr;
+
+ private:
+  Engine();
+  void RunPendingStarts();
+  void RunRoutines();
+  void RunInvokes();
+  void DoSceneLoad();
+  void FlushDestroyQueue(bool all);
+  void DestroyNow(Object* obj);
+  void DestroyObjectTree(GameObject* go);
+  void DestroyComponent(Component* c);
+  void CompactLists();
+
+  std::vector<Module*> modules_;
+  std::shared_ptr<Scene> active_;
+  std::shared_ptr<Scene> persistent_;
+  SceneFactory sceneFactory_;
+  std::string pendingLoad_;
+  bool hasPendingLoad_ = false;
+  std::string lastLoadError_;
+
+  std::vector<Behaviour*> behaviours_;  // creation order; nullptr once removed
+  std::vector<Ref<Behaviour>> pendingStart_;
+  std::vector<CoroutineHandle> routines_;
+  struct InvokeEntry {
+    Behaviour* target;
+    Ref<Behaviour> ref;
+    std::string method;
+    double due;
+    long long frame;
+  };
+  std::vector<InvokeEntry> invokes_;
+  struct DestroyEntry {
+    std::weak_ptr<Object> obj;
+    double due;
+  };
+  std::vector<DestroyEntry> destroyQueue_;
+  bool listsDirty_ = false;
+
+  double time_ = 0.0;
+  long long frame_ = 0;
+  double fixedAccumulator_ = 0.0;
+};
+
+/// Marks obj (a GameObject or a Component) for destruction at the end of the
+/// frame, or of the frame in which delay seconds have passed.
+inline void Destroy(Object* obj, float delay = 0.0f) { Engine::Get().Destroy(obj, delay); }
+template <class T>
+inline void Destroy(const Ref<T>& obj, float delay = 0.0f) { Engine::Get().Destroy(obj.get(), delay); }
+inline void DontDestroyOnLoad(GameObject* obj) { Engine::Get().DontDestroyOnLoad(obj); }
+
+/// The first active component of type T in the loaded scenes (persistent scene first).
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+  for (GameObject* r : Engine::Get().LoadedRoots())
+    if (auto p = r->GetComponentInChildren<T>(includeInactive)) return p;
+  return nullptr;
+}
+/// Every active component of type T in the loaded scenes.
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+  std::vector<T*> out;
+  for (GameObject* r : Engine::Get().LoadedRoots()) {
+    auto v = r->GetComponentsInChildren<T>(includeInactive);
+    out.insert(out.end(), v.begin(), v.end());
+  }
+  return out;
+}
+
+}  // namespace Arena

@@ -1,0 +1,140 @@
+#include "platform/core/GameObject.h"
+
+#include <cassert>
+#include <functional>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
+
+namespace Arena {
+
+std::shared_ptr<GameObject> GameObject::CreateDetached(const std::string& name) {
+  auto go = std::make_shared<GameObject>();
+  go->name = name;
+  auto t = std::make_shared<Transform>();
+  t->go_ = go.get();
+  go->transform_ = t.get();
+  go->components_.push_back(std::move(t));
+  return go;
+}
+
+GameObject* GameObject::Create(const std::string& name, Transform* parent) {
+  auto go = CreateDetached(name);
+  GameObject* raw = go.get();
+  if (parent && parent->gameObject()) {
+    GameObject* p = parent->gameObject();
+    go->parent_ = p;
+    p->children_.push_back(go);
+    raw->SetSceneRecursive(p->scene_);
+  } else {
+    Scene* s = Engine::Get().activeScene();
+    assert(s && "GameObject::Create: no active scene");
+    s->AddRoot(go);
+  }
+  if (raw->activeInHierarchy()) Engine::Get().ActivateTree(raw);
+  return raw;
+}
+
+GameObject::~GameObject() {
+  for (auto& c : components_) c->go_ = nullptr;
+}
+
+bool GameObject::activeInHierarchy() const {
+  if (!scene_ || destroyed_) return false;
+  for (const GameObject* g = this; g; g = g->parent_)
+    if (!g->activeSelf_) return false;
+  return true;
+}
+
+bool GameObject::activeInHierarchyOrTemplate() const {
+  if (destroyed_) return false;
+  for (const GameObject* g = this; g; g = g->parent_)
+    if (!g->activeSelf_) return false;
+  return true;
+}
+
+void GameObject::SetActive(bool value) {
+  if (activeSelf_ == value) return;
+  bool was = activeInHierarchy();
+  activeSelf_ = value;
+  bool now = activeInHierarchy();
+  if (!was && now) Engine::Get().ActivateTree(this);
+  if (was && !now) Engine::Get().DeactivateTree(this);
+}
+
+void GameObject::AttachComponent(std::shared_ptr<Component> c) {
+  assert(c && !c->go_ && "AttachComponent: component already belongs to an object");
+  c->go_ = this;
+  Component* raw = c.get();
+  components_.push_back(std::move(c));
+  if (!activeInHierarchy()) return;
+  if (!raw->awoken_) {
+    raw->awoken_ = true;
+    raw->AwakeInternal();
+  }
+  if (auto* b = dynamic_cast<Behaviour*>(raw)) Engine::Get().EnableBehaviour(b);
+}
+
+void GameObject::SetSceneRecursive(Scene* s) {
+  scene_ = s;
+  for (auto& c : children_) c->SetSceneRecursive(s);
+}
+
+std::string GameObject::Path() const {
+  std::string p = name;
+  for (const GameObject* g = parent_; g; g = g->parent_) p = g->name + "/" + p;
+  return p;
+}
+
+namespace {
+GameObject* FindByPath(const std::string& path) {
+  std::string p = path;
+  if (!p.empty() && p[0] == '/') p = p.substr(1);
+  size_t slash = p.find('/');
+  std::string rootName = p.substr(0, slash);
+  for (GameObject* r : Engine::Get().LoadedRoots()) {
+    if (r->name != rootName || !r->activeInHierarchy()) continue;
+    if (slash == std::string::npos) return r;
+    Transform* t = r->transform()->Find(p.substr(slash + 1));
+    if (t && t->gameObject()->activeInHierarchy()) return t->gameObject();
+  }
+  return nullptr;
+}
+
+GameObject* FindByName(GameObject* g, const std::string& name) {
+  if (!g->activeInHierarchy()) return nullptr;
+  if (g->name == name) return g;
+  for (auto& c : g->children())
+    if (auto* f = FindByName(c.get(), name)) return f;
+  return nullptr;
+}
+
+void Walk(GameObject* g, const std::function<void(GameObject*)>& fn) {
+  if (!g->activeInHierarchy()) return;
+  fn(g);
+  for (auto& c : g->children()) Walk(c.get(), fn);
+}
+}  // namespace
+
+GameObject* GameObject::Find(const std::string& pathOrName) {
+  if (pathOrName.find('/') != std::string::npos) return FindByPath(pathOrName);
+  for (GameObject* r : Engine::Get().LoadedRoots())
+    if (auto* f = FindByName(r, pathOrName)) return f;
+  return nullptr;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
+  std::vector<GameObject*> out;
+  for (GameObject* r : Engine::Get().LoadedRoots())
+    Walk(r, [&](GameObject* g) {
+      if (g->tag == tag) out.push_back(g);
+    });
+  return out;
+}
+
+GameObject* GameObject::FindWithTag(const std::string& tag) {
+  auto v = FindGameObjectsWithTag(tag);
+  return v.empty() ? nullptr : v.front();
+}
+
+}  // namespace Arena

@@ -1,0 +1,132 @@
+#pragma once
+// A named node of a scene: tag, activation, hierarchy and components.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Transform.h"
+
+namespace Arena {
+
+class Scene;
+
+/// Owns its components and its child objects; a Scene owns its root objects.
+/// Objects that belong to no scene (prefab templates) are never active in the
+/// hierarchy: their components never awake, update or draw.
+class GameObject : public Object {
+ public:
+  /// A new active object under parent, or a root of the active scene when
+  /// parent is nullptr. Components added later awake at once if active.
+  static GameObject* Create(const std::string& name, Transform* parent = nullptr);
+  /// A new object that belongs to no scene (a template); the caller owns it.
+  static std::shared_ptr<GameObject> CreateDetached(const std::string& name);
+
+  ~GameObject() override;
+
+  std::string tag = "Untagged";
+  int layer = 0;
+
+  Transform* transform() const { return transform_; }
+  bool activeSelf() const { return activeSelf_; }
+  /// Active itself, all parents active, and part of a loaded scene.
+  bool activeInHierarchy() const;
+  /// Activating runs Awake (first time) and OnEnable of the subtree's
+  /// components; deactivating runs OnDisable and stops their coroutines.
+  void SetActive(bool value);
+  bool CompareTag(const std::string& t) const { return tag == t; }
+  Scene* scene() const { return scene_; }
+
+  /// Adds a component; it awakes at once when the object is active in a scene.
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto c = std::make_shared<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    AttachComponent(std::move(c));
+    return raw;
+  }
+  /// Adds an already made component (used by the scene loader).
+  void AttachComponent(std::shared_ptr<Component> c);
+
+  template <class T> T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto p = dynamic_cast<T*>(c.get())) return p;
+    return nullptr;
+  }
+  template <class T> std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
+    return out;
+  }
+  /// Depth first, this object first; inactive objects skipped unless asked.
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchyOrTemplate()) return nullptr;
+    if (auto p = GetComponent<T>()) return p;
+    for (auto& ch : children_)
+      if (auto p = ch->GetComponentInChildren<T>(includeInactive)) return p;
+    return nullptr;
+  }
+  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  template <class T> T* GetComponentInParent() const {
+    for (const GameObject* g = this; g; g = g->parent_)
+      if (auto p = g->GetComponent<T>()) return p;
+    return nullptr;
+  }
+  const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+
+  GameObject* parentObject() const { return parent_; }
+  const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
+
+  /// An active object by "/Root/Child/Leaf" or "Root/Child" path, or by bare
+  /// name anywhere, in the loaded scenes; nullptr when absent.
+  static GameObject* Find(const std::string& pathOrName);
+  /// Every active object with the tag.
+  static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
+  static GameObject* FindWithTag(const std::string& tag);
+  /// "Root/Child/Leaf" from the scene root.
+  std::string Path() const;
+
+ private:
+  friend class Transform;
+  friend class Engine;
+  friend class Scene;
+  friend class SceneLoader;
+  bool activeInHierarchyOrTemplate() const;
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchyOrTemplate()) return;
+    for (auto& c : components_)
+      if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
+    for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
+  }
+  void SetSceneRecursive(Scene* s);
+
+  bool activeSelf_ = true;
+  Scene* scene_ = nullptr;
+  GameObject* parent_ = nullptr;
+  Transform* transform_ = nullptr;
+  std::vector<std::shared_ptr<Component>> components_;
+  std::vector<std::shared_ptr<GameObject>> children_;
+};
+
+template <class T> T* Component::GetComponent() const { return go_ ? go_->GetComponent<T>() : nullptr; }
+template <class T> std::vector<T*> Component::GetComponents() const {
+  return go_ ? go_->GetComponents<T>() : std::vector<T*>{};
+}
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+  return go_ ? go_->GetComponentInChildren<T>(includeInactive) : nullptr;
+}
+template <class T> std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+  return go_ ? go_->GetComponentsInChildren<T>(includeInactive) : std::vector<T*>{};
+}
+template <class T> T* Component::GetComponentInParent() const {
+  return go_ ? go_->GetComponentInParent<T>() : nullptr;
+}
+
+}  // namespace Arena

@@ -1,0 +1,25 @@
+#pragma once
+// Text helpers the game shares.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Arena::Strings {
+
+/// Removes every character that is not an ASCII decimal digit (the game's
+/// "[^0-9]+" replace) and parses the rest as a 32-bit integer. Nothing left,
+/// or a number beyond 2147483647, gives std::nullopt.
+std::optional<int> TryDigitsOnly(const std::string& s);
+/// TryDigitsOnly, with 0 for "no number" (empty or overflowing remainder).
+int StrToInt(const std::string& s);
+/// Shortest text that reads back as the same float ("0.2", "1", "-3.5").
+std::string FormatFloat(float v);
+/// Splits on one character; empty pieces are kept.
+std::vector<std::string> Split(const std::string& s, char sep);
+bool StartsWith(const std::string& s, const std::string& prefix);
+bool EndsWith(const std::string& s, const std::string& suffix);
+/// Every occurrence of from replaced by to.
+std::string ReplaceAll(std::string s, const std::string& from, const std::string& to);
+
+}  // namespace Arena::Strings

@@ -1,0 +1,249 @@
+#pragma once
+// Field reflection: how a component lists the values a scene file may set.
+//
+//   void Reflect(Fields& f) override {
+//     Behaviour::Reflect(f);          // the base class first
+//     f("ballCount", ballCount);      // then the fields, in declared order
+//     f("player", player);            // std::vector<Ref<GameObject>>
+//     f("gameUi", gameUi);            // Ref<GameUi>
+//   }
+//
+// The same list serves the scene loader (json -> fields), Instantiate (copy,
+// with references inside the copied tree remapped to the copy) and
+// --dump-scene (fields -> json). Supported out of the box: bool, int and the
+// other integers, float, double, std::string, enums (as integers), Vector2,
+// Vector3, Vector4, Quaternion (euler degrees), Color ([r,g,b,a] or "#rrggbb"),
+// Rect, std::vector and std::array of any supported type, Ref<GameObject>,
+// Ref<T> of any component type. Another layer adds a type by specialising
+// FieldCodec<T> (see below).
+//
+// In a file, a reference is {"ref": "Root/Child", "component": "Type"} (the
+// component member is optional for Ref<GameObject>), a template reference is
+// {"prefab": "Ball"}, and null is no reference.
+
+#include <array>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+
+namespace Arena {
+
+/// A value in a file that does not fit its field. The loader adds the file
+/// and the object path to the message.
+struct FieldError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class Fields;
+
+/// Conversion of one field type to and from json. Specialise for new types:
+///   template <> struct FieldCodec<MyType> {
+///     static nlohmann::json Save(const MyType& v, Fields& f);
+///     static void Load(const nlohmann::json& j, MyType& v, Fields& f);  // throw FieldError
+///   };
+template <class T, class Enable = void>
+struct FieldCodec;
+
+class Fields {
+ public:
+  enum class Mode {
+    Load,  ///< read values from json()
+    Save,  ///< write values into json(); references as in-memory ids (Instantiate)
+    Dump,  ///< write values into json(); references as paths (files, --dump-scene)
+  };
+  virtual ~Fields() = default;
+  Mode mode() const { return mode_; }
+
+  /// Visits one field. In Load mode an absent member leaves the value as it is.
+  template <class T>
+  void operator()(const char* name, T& value) {
+    if (mode_ == Mode::Load) {
+      visited_.insert(name);
+      auto it = json_.find(name);
+      if (it == json_.end()) return;
+      try {
+        FieldCodec<T>::Load(*it, value, *this);
+      } catch (const nlohmann::json::exception& e) {
+        throw FieldError(std::string("field '") + name + "': " + e.what());
+      } catch (const FieldError& e) {
+        throw FieldError(std::string("field '") + name + "': " + e.what());
+      }
+    } else {
+      json_[name] = FieldCodec<T>::Save(value, *this);
+    }
+  }
+
+  /// The members being read or written.
+  nlohmann::json& json() { return json_; }
+  /// Load mode: names visited so far (the loader reports members never visited).
+  const std::set<std::string>& visited() const { return visited_; }
+
+  /// Load mode: the object a reference names (nullptr for null); throws FieldError when missing.
+  virtual GameObject* ResolveObject(const nlohmann::json& ref) = 0;
+  /// Save/Dump mode: the json for a reference to obj (null for none).
+  virtual nlohmann::json RefToJson(const GameObject* obj) = 0;
+
+ protected:
+  explicit Fields(Mode m) : mode_(m) {}
+  Mode mode_;
+  nlohmann::json json_ = nlohmann::json::object();
+  std::set<std::string> visited_;
+};
+
+// ----- codecs of the built-in types -----------------------------------------
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+  static nlohmann::json Save(const T& v, Fields&) { return v; }
+  static void Load(const nlohmann::json& j, T& v, Fields&) {
+    if (!j.is_number()) throw FieldError("expected a number, got " + j.dump());
+    if constexpr (std::is_integral_v<T>) {
+      if (!j.is_number_integer() && !(j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))))
+        throw FieldError("expected an integer, got " + j.dump());
+    }
+    v = j.get<T>();
+  }
+};
+
+template <>
+struct FieldCodec<bool> {
+  static nlohmann::json Save(const bool& v, Fields&) { return v; }
+  static void Load(const nlohmann::json& j, bool& v, Fields&) {
+    if (!j.is_boolean()) throw FieldError("expected true or false, got " + j.dump());
+    v = j.get<bool>();
+  }
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static nlohmann::json Save(const E& v, Fields&) { return static_cast<long long>(v); }
+  static void Load(const nlohmann::json& j, E& v, Fields&) {
+    if (!j.is_number_integer()) throw FieldError("expected an enum value (integer), got " + j.dump());
+    v = static_cast<E>(j.get<long long>());
+  }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static nlohmann::json Save(const std::string& v, Fields&) { return v; }
+  static void Load(const nlohmann::json& j, std::string& v, Fields&) {
+    if (!j.is_string()) throw FieldError("expected a string, got " + j.dump());
+    v = j.get<std::string>();
+  }
+};
+
+namespace detail {
+void LoadFloats(const nlohmann::json& j, float* out, int n, const char* what);
+}
+
+template <>
+struct FieldCodec<Vector2> {
+  static nlohmann::json Save(const Vector2& v, Fields&) { return {v.x, v.y}; }
+  static void Load(const nlohmann::json& j, Vector2& v, Fields&) { detail::LoadFloats(j, &v.x, 2, "[x, y]"); }
+};
+template <>
+struct FieldCodec<Vector3> {
+  static nlohmann::json Save(const Vector3& v, Fields&) { return {v.x, v.y, v.z}; }
+  static void Load(const nlohmann::json& j, Vector3& v, Fields&) { detail::LoadFloats(j, &v.x, 3, "[x, y, z]"); }
+};
+template <>
+struct FieldCodec<Vector4> {
+  static nlohmann::json Save(const Vector4& v, Fields&) { return {v.x, v.y, v.z, v.w}; }
+  static void Load(const nlohmann::json& j, Vector4& v, Fields&) { detail::LoadFloats(j, &v.x, 4, "[x, y, z, w]"); }
+};
+template <>
+struct FieldCodec<Rect> {
+  static nlohmann::json Save(const Rect& v, Fields&) { return {v.x, v.y, v.width, v.height}; }
+  static void Load(const nlohmann::json& j, Rect& v, Fields&) { detail::LoadFloats(j, &v.x, 4, "[x, y, w, h]"); }
+};
+template <>
+struct FieldCodec<Quaternion> {
+  static nlohmann::json Save(const Quaternion& v, Fields&) {
+    Vector3 e = v.eulerAngles();
+    return {e.x, e.y, e.z};
+  }
+  static void Load(const nlohmann::json& j, Quaternion& v, Fields&) {
+    Vector3 e;
+    detail::LoadFloats(j, &e.x, 3, "euler degrees [x, y, z]");
+    v = Quaternion::Euler(e);
+  }
+};
+template <>
+struct FieldCodec<Color> {
+  static nlohmann::json Save(const Color& v, Fields&) { return {v.r, v.g, v.b, v.a}; }
+  /// [r, g, b], [r, g, b, a] (0..1) or "#rrggbb" / "#rrggbbaa".
+  static void Load(const nlohmann::json& j, Color& v, Fields&);
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+  static nlohmann::json Save(const std::vector<T>& v, Fields& f) {
+    nlohmann::json a = nlohmann::json::array();
+    for (auto& e : v) a.push_back(FieldCodec<T>::Save(e, f));
+    return a;
+  }
+  static void Load(const nlohmann::json& j, std::vector<T>& v, Fields& f) {
+    if (!j.is_array()) throw FieldError("expected an array, got " + j.dump().substr(0, 80));
+    std::vector<T> out(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+      try {
+        FieldCodec<T>::Load(j[i], out[i], f);
+      } catch (const FieldError& e) {
+        throw FieldError("element " + std::to_string(i) + ": " + e.what());
+      }
+    }
+    v = std::move(out);
+  }
+};
+
+template <class T, size_t N>
+struct FieldCodec<std::array<T, N>> {
+  static nlohmann::json Save(const std::array<T, N>& v, Fields& f) {
+    nlohmann::json a = nlohmann::json::array();
+    for (auto& e : v) a.push_back(FieldCodec<T>::Save(e, f));
+    return a;
+  }
+  static void Load(const nlohmann::json& j, std::array<T, N>& v, Fields& f) {
+    if (!j.is_array() || j.size() != N) throw FieldError("expected an array of " + std::to_string(N));
+    for (size_t i = 0; i < N; ++i) FieldCodec<T>::Load(j[i], v[i], f);
+  }
+};
+
+template <>
+struct FieldCodec<Ref<GameObject>> {
+  static nlohmann::json Save(const Ref<GameObject>& v, Fields& f) { return f.RefToJson(v.get()); }
+  static void Load(const nlohmann::json& j, Ref<GameObject>& v, Fields& f) { v = Ref<GameObject>(f.ResolveObject(j)); }
+};
+
+template <class T>
+struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+  static nlohmann::json Save(const Ref<T>& v, Fields& f) {
+    T* c = v.get();
+    if (!c) return nullptr;
+    nlohmann::json j = f.RefToJson(c->gameObject());
+    if (j.is_object()) j["component"] = c->TypeName();
+    return j;
+  }
+  static void Load(const nlohmann::json& j, Ref<T>& v, Fields& f) {
+    GameObject* g = f.ResolveObject(j);
+    if (!g) {
+      v = nullptr;
+      return;
+    }
+    T* c = g->GetComponent<T>();
+    if (!c) {
+      std::string want = j.is_object() && j.contains("component") ? j["component"].dump() : "the field's type";
+      throw FieldError("object '" + g->Path() + "' has no component " + want);
+    }
+    v = Ref<T>(c);
+  }
+};
+
+}  // namespace Arena

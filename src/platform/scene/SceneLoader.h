@@ -1,0 +1,42 @@
+#pragma once
+// Scene and prefab files (JSON) into live objects, and back (--dump-scene).
+//
+// A file is {"name": "Main", "objects": [ <object>... ]} (a prefab file holds
+// {"name": "Ball", "object": <object>}), where an object is
+//   {"name": "Ball", "tag": "Ball", "active": true, "layer": 0,
+//    "transform": {"position": [x,y,z], "rotation": [ex,ey,ez], "scale": [x,y,z]},
+//    "components": [{"type": "Rigidbody", "enabled": true, "fields": {...}}],
+//    "children": [ <object>... ]}
+// Every member but "name" is optional. An unknown component type, an unknown
+// field, a bad value or a reference to a missing object is a SceneError that
+// names the file and the object path; nothing is half-loaded.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Scene.h"
+
+namespace Arena {
+
+struct SceneError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class SceneLoader {
+ public:
+  /// Builds a scene (not yet active) from json; file is used in messages.
+  static std::shared_ptr<Scene> FromJson(const nlohmann::json& doc, const std::string& file);
+  /// Reads and builds assets/scenes/<name>.json; throws SceneError.
+  static std::shared_ptr<Scene> LoadFile(const std::string& name);
+  /// Builds a detached template tree (a prefab) from one object's json.
+  static std::shared_ptr<GameObject> ObjectFromJson(const nlohmann::json& obj, const std::string& file);
+  /// The tree under root as json with every reflected field (references as paths).
+  static nlohmann::json Dump(const GameObject* root);
+  /// Every loaded scene as json: {"scene": name, "objects": [...]}.
+  static nlohmann::json DumpLoaded();
+};
+
+}  // namespace Arena

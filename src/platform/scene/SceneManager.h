@@ -1,0 +1,25 @@
+#pragma once
+// Scenes by name or by index in the build list (assets/scenes/build.json).
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Scene.h"
+
+namespace Arena {
+
+class SceneManager {
+ public:
+  /// Loads the scene in phase 2 of the next frame (see Engine::Frame).
+  static void LoadScene(const std::string& name);
+  static void LoadScene(int buildIndex);
+  /// The active scene (a placeholder with an empty name before any load).
+  static Scene& GetActiveScene();
+  /// Names of the build list, in order.
+  static const std::vector<std::string>& BuildList();
+  static int sceneCountInBuildSettings() { return static_cast<int>(BuildList().size()); }
+  /// Installs the file loader into the engine (the app and test fixtures call it once).
+  static void Install();
+};
+
+}  // namespace Arena
