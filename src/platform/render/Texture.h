@@ -1,0 +1,41 @@
+#pragma once
+// A picture in memory: RGBA8 pixels, rows bottom to top (GL order). The
+// renderer uploads it to the GPU on first draw and again after a change
+// (bump `version`); headless, it stays in memory only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Arena {
+
+class Texture {
+ public:
+  Texture() = default;
+  Texture(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h * 4, 0) {}
+  ~Texture();
+
+  int width = 0;
+  int height = 0;
+  /// width * height * 4 bytes, rows bottom to top.
+  std::vector<uint8_t> pixels;
+  /// Bilinear filtering (false: nearest).
+  bool filter = true;
+  /// Bumped by whoever changes pixels, so the renderer uploads again.
+  uint32_t version = 1;
+  std::string name;
+
+  /// Decodes PNG/JPEG bytes (stb_image); nullptr on bad data.
+  static std::shared_ptr<Texture> FromBytes(const std::string& bytes, const std::string& name = "");
+  /// Loads an image file; nullptr (and one logged line) when missing or bad.
+  static std::shared_ptr<Texture> FromFile(const std::string& path);
+  /// A w x h texture of one colour (RGBA 0-255).
+  static std::shared_ptr<Texture> Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
+
+  // Renderer state; 0 while not uploaded.
+  unsigned glId = 0;
+  uint32_t uploadedVersion = 0;
+};
+
+}  // namespace Arena
