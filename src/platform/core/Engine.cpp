@@ -282,7 +282,11 @@ void Engine::DisableBehaviour(Behaviour* b) {
 void Engine::ActivateTree(GameObject* root) {
   std::vector<GameObject*> objs;
   CollectActive(root, objs);
-  // Every Awake of the subtree first, then every OnEnable, both in tree order.
+  WakeObjects(objs);
+}
+
+void Engine::WakeObjects(const std::vector<GameObject*>& objs) {
+  // Every Awake first, then every OnEnable, both in tree order.
   std::vector<Ref<Component>> comps;
   for (GameObject* g : objs)
     for (auto& c : g->components()) comps.emplace_back(c);
@@ -482,20 +486,7 @@ void Engine::ActivateScene(std::shared_ptr<Scene> scene) {
   // Every Awake of the scene, then every OnEnable, in file order.
   std::vector<GameObject*> objs;
   for (auto& r : std::vector<std::shared_ptr<GameObject>>(active_->roots)) CollectActive(r.get(), objs);
-  std::vector<Ref<Component>> comps;
-  for (GameObject* g : objs)
-    for (auto& c : g->components()) comps.emplace_back(c);
-  for (auto& ref : comps) {
-    Component* c = ref.get();
-    if (!c || c->awoken_ || !c->gameObject() || !c->gameObject()->activeInHierarchy()) continue;
-    c->awoken_ = true;
-    c->AwakeInternal();
-  }
-  for (auto& ref : comps) {
-    Component* c = ref.get();
-    if (!c || !c->gameObject()) continue;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) EnableBehaviour(b);
-  }
+  WakeObjects(objs);
   Trace::Write("scene", {{"name", active_->name}});
 }
 

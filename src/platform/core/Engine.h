@@ -107,6 +107,7 @@ class Engine {
  private:
   Engine();
   void RunPendingStarts();
+  void WakeObjects(const std::vector<GameObject*>& objs);
   void RunRoutines();
   void RunInvokes();
   void DoSceneLoad();

@@ -75,6 +75,18 @@ void GameObject::AttachComponent(std::shared_ptr<Component> c) {
   if (auto* b = dynamic_cast<Behaviour*>(raw)) Engine::Get().EnableBehaviour(b);
 }
 
+void GameObject::ReplaceTransform(std::shared_ptr<Transform> t) {
+  assert(t && !t->go_ && "ReplaceTransform: transform already belongs to an object");
+  assert(!transform_->awoken_ && "ReplaceTransform: object already awoke");
+  t->localPosition = transform_->localPosition;
+  t->localRotation = transform_->localRotation;
+  t->localScale = transform_->localScale;
+  transform_->go_ = nullptr;
+  t->go_ = this;
+  transform_ = t.get();
+  components_[0] = std::move(t);
+}
+
 void GameObject::SetSceneRecursive(Scene* s) {
   scene_ = s;
   for (auto& c : children_) c->SetSceneRecursive(s);

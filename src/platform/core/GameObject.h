@@ -48,6 +48,9 @@ class GameObject : public Object {
   }
   /// Adds an already made component (used by the scene loader).
   void AttachComponent(std::shared_ptr<Component> c);
+  /// Swaps the plain Transform for a subclass (a UI RectTransform), keeping
+  /// the local position, rotation and scale. Only before the object awoke.
+  void ReplaceTransform(std::shared_ptr<Transform> t);
 
   template <class T> T* GetComponent() const {
     for (auto& c : components_)

@@ -1,0 +1,274 @@
+#include "platform/scene/SceneLoader.h"
+
+#include <functional>
+#include <map>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Fields.h"
+#include "platform/scene/Prefabs.h"
+
+namespace Arena {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// One component waiting for its fields (pass 2), with where it came from.
+struct Pending {
+  Component* component;
+  const Json* fields;
+  std::string where;  // "object 'A/B': component 'Type'"
+};
+
+std::string ObjectWhere(const std::string& path) { return "object '" + path + "'"; }
+
+// Looks references up among the roots of the tree being built.
+class LoadFields : public Fields {
+ public:
+  LoadFields(const Json& members, const std::vector<GameObject*>& roots) : Fields(Mode::Load), roots_(roots) {
+    json_ = members;
+  }
+  GameObject* ResolveObject(const Json& ref) override {
+    if (ref.is_null()) return nullptr;
+    if (!ref.is_object()) throw FieldError("expected a reference {\"ref\": path} or null, got " + ref.dump());
+    if (auto p = ref.find("prefab"); p != ref.end()) {
+      if (!p->is_string()) throw FieldError("prefab name must be a string");
+      GameObject* t = Prefabs::Get(p->get<std::string>());
+      if (!t) throw FieldError("no prefab '" + p->get<std::string>() + "'");
+      return t;
+    }
+    auto r = ref.find("ref");
+    if (r == ref.end() || !r->is_string()) throw FieldError("a reference needs \"ref\": \"Root/Child\", got " + ref.dump());
+    std::string path = r->get<std::string>();
+    if (!path.empty() && path[0] == '/') path = path.substr(1);
+    size_t slash = path.find('/');
+    std::string rootName = path.substr(0, slash);
+    for (GameObject* root : roots_) {
+      if (root->name != rootName) continue;
+      if (slash == std::string::npos) return root;
+      if (Transform* t = root->transform()->Find(path.substr(slash + 1))) return t->gameObject();
+    }
+    throw FieldError("reference to missing object '" + path + "'");
+  }
+  Json RefToJson(const GameObject*) override { return nullptr; }
+
+ private:
+  const std::vector<GameObject*>& roots_;
+};
+
+// Writes references as paths (or prefab names) for files and --dump-scene.
+class DumpFields : public Fields {
+ public:
+  DumpFields() : Fields(Mode::Dump) {}
+  GameObject* ResolveObject(const Json&) override { return nullptr; }
+  Json RefToJson(const GameObject* obj) override {
+    if (!obj) return nullptr;
+    if (!obj->scene() && !obj->parentObject()) return {{"prefab", obj->name}};
+    return {{"ref", obj->Path()}};
+  }
+};
+
+Vector3 ReadVec3(const Json& j, const char* key, Vector3 def, const std::string& where) {
+  auto it = j.find(key);
+  if (it == j.end()) return def;
+  Vector3 v;
+  try {
+    detail::LoadFloats(*it, &v.x, 3, "[x, y, z]");
+  } catch (const FieldError& e) {
+    throw SceneError(where + ": transform " + key + ": " + e.what());
+  }
+  return v;
+}
+
+void CheckMembers(const Json& j, std::initializer_list<const char*> allowed, const std::string& where) {
+  for (auto& [k, v] : j.items()) {
+    bool ok = false;
+    for (const char* a : allowed) ok = ok || k == a;
+    if (!ok) throw SceneError(where + ": unknown member '" + k + "'");
+  }
+}
+
+std::shared_ptr<GameObject> BuildObject(const Json& j, const std::string& parentPath, std::vector<Pending>& pending) {
+  if (!j.is_object()) throw SceneError("object under '" + parentPath + "' is not a JSON object");
+  auto nameIt = j.find("name");
+  if (nameIt == j.end() || !nameIt->is_string())
+    throw SceneError("object under '" + (parentPath.empty() ? std::string("<root>") : parentPath) +
+                     "' has no \"name\" string");
+  std::string name = nameIt->get<std::string>();
+  std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+  std::string where = ObjectWhere(path);
+  CheckMembers(j, {"name", "tag", "active", "layer", "transform", "components", "children"}, where);
+
+  auto go = GameObject::CreateDetached(name);
+  if (auto t = j.find("tag"); t != j.end()) {
+    if (!t->is_string()) throw SceneError(where + ": tag must be a string");
+    go->tag = t->get<std::string>();
+  }
+  if (auto a = j.find("active"); a != j.end()) {
+    if (!a->is_boolean()) throw SceneError(where + ": active must be true or false");
+    go->SetActive(a->get<bool>());
+  }
+  if (auto l = j.find("layer"); l != j.end()) {
+    if (!l->is_number_integer()) throw SceneError(where + ": layer must be an integer");
+    go->layer = l->get<int>();
+  }
+  if (auto t = j.find("transform"); t != j.end()) {
+    if (!t->is_object()) throw SceneError(where + ": transform must be an object");
+    CheckMembers(*t, {"position", "rotation", "scale", "type", "fields"}, where + ": transform");
+    if (auto ty = t->find("type"); ty != t->end()) {
+      std::string type = ty->is_string() ? ty->get<std::string>() : std::string();
+      auto made = ComponentRegistry::Create(type);
+      auto asTransform = std::dynamic_pointer_cast<Transform>(made);
+      if (!asTransform) throw SceneError(where + ": transform type '" + type + "' is not a registered transform");
+      go->ReplaceTransform(asTransform);
+    }
+    Transform* tr = go->transform();
+    tr->localPosition = ReadVec3(*t, "position", Vector3::zero(), where);
+    tr->localRotation = Quaternion::Euler(ReadVec3(*t, "rotation", Vector3::zero(), where));
+    tr->localScale = ReadVec3(*t, "scale", Vector3::one(), where);
+    if (auto f = t->find("fields"); f != t->end()) {
+      if (!f->is_object()) throw SceneError(where + ": transform fields must be an object");
+      pending.push_back({tr, &*f, where + ": transform"});
+    }
+  }
+  if (auto cs = j.find("components"); cs != j.end()) {
+    if (!cs->is_array()) throw SceneError(where + ": components must be an array");
+    for (const Json& cj : *cs) {
+      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+        throw SceneError(where + ": a component needs a \"type\" string");
+      std::string type = cj["type"].get<std::string>();
+      std::string cwhere = where + ": component '" + type + "'";
+      CheckMembers(cj, {"type", "enabled", "fields"}, cwhere);
+      auto c = ComponentRegistry::Create(type);
+      if (!c) throw SceneError(where + ": unknown component type '" + type + "'");
+      if (dynamic_cast<Transform*>(c.get()))
+        throw SceneError(cwhere + ": a transform goes in the object's \"transform\" member");
+      if (auto e = cj.find("enabled"); e != cj.end()) {
+        if (!e->is_boolean()) throw SceneError(cwhere + ": enabled must be true or false");
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->SetEnabled(e->get<bool>());
+      }
+      Component* raw = c.get();
+      go->AttachComponent(std::move(c));
+      if (auto f = cj.find("fields"); f != cj.end()) {
+        if (!f->is_object()) throw SceneError(cwhere + ": fields must be an object");
+        pending.push_back({raw, &*f, cwhere});
+      }
+    }
+  }
+  if (auto ch = j.find("children"); ch != j.end()) {
+    if (!ch->is_array()) throw SceneError(where + ": children must be an array");
+    for (const Json& cj : *ch) {
+      auto child = BuildObject(cj, path, pending);
+      child->transform()->SetParent(go->transform(), false);
+    }
+  }
+  return go;
+}
+
+void LoadPendingFields(std::vector<Pending>& pending, const std::vector<GameObject*>& roots) {
+  for (Pending& p : pending) {
+    LoadFields f(*p.fields, roots);
+    try {
+      p.component->Reflect(f);
+    } catch (const FieldError& e) {
+      throw SceneError(p.where + ": " + e.what());
+    }
+    for (auto& [k, v] : p.fields->items())
+      if (!f.visited().count(k)) throw SceneError(p.where + ": unknown field '" + k + "'");
+  }
+}
+
+Json DumpObject(const GameObject* g) {
+  Json o = Json::object();
+  o["name"] = g->name;
+  o["tag"] = g->tag;
+  o["active"] = g->activeSelf();
+  Transform* t = g->transform();
+  Vector3 e = t->localRotation.eulerAngles();
+  o["transform"] = {{"position", {t->localPosition.x, t->localPosition.y, t->localPosition.z}},
+                    {"rotation", {e.x, e.y, e.z}},
+                    {"scale", {t->localScale.x, t->localScale.y, t->localScale.z}}};
+  if (typeid(*t) != typeid(Transform)) {
+    DumpFields f;
+    t->Reflect(f);
+    o["transform"]["type"] = t->TypeName();
+    o["transform"]["fields"] = f.json();
+  }
+  Json comps = Json::array();
+  for (auto& c : g->components()) {
+    if (c.get() == t) continue;
+    DumpFields f;
+    c->Reflect(f);
+    Json cj = {{"type", c->TypeName()}, {"fields", f.json()}};
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) cj["enabled"] = b->enabled();
+    comps.push_back(std::move(cj));
+  }
+  o["components"] = std::move(comps);
+  Json kids = Json::array();
+  for (auto& ch : g->children()) kids.push_back(DumpObject(ch.get()));
+  if (!kids.empty()) o["children"] = std::move(kids);
+  return o;
+}
+
+}  // namespace
+
+std::shared_ptr<Scene> SceneLoader::FromJson(const Json& doc, const std::string& file) {
+  try {
+    if (!doc.is_object()) throw SceneError("the file is not a JSON object");
+    CheckMembers(doc, {"name", "objects"}, "scene");
+    auto scene = std::make_shared<Scene>();
+    if (auto n = doc.find("name"); n != doc.end() && n->is_string()) scene->name = n->get<std::string>();
+    auto objs = doc.find("objects");
+    if (objs == doc.end() || !objs->is_array()) throw SceneError("scene needs an \"objects\" array");
+    std::vector<Pending> pending;
+    std::vector<std::shared_ptr<GameObject>> roots;
+    for (const Json& oj : *objs) roots.push_back(BuildObject(oj, "", pending));
+    std::vector<GameObject*> rootPtrs;
+    for (auto& r : roots) rootPtrs.push_back(r.get());
+    LoadPendingFields(pending, rootPtrs);
+    for (auto& r : roots) scene->AddRoot(r);
+    return scene;
+  } catch (const SceneError& e) {
+    throw SceneError(file + ": " + e.what());
+  }
+}
+
+std::shared_ptr<GameObject> SceneLoader::ObjectFromJson(const Json& obj, const std::string& file) {
+  try {
+    std::vector<Pending> pending;
+    auto root = BuildObject(obj, "", pending);
+    std::vector<GameObject*> rootPtrs{root.get()};
+    LoadPendingFields(pending, rootPtrs);
+    return root;
+  } catch (const SceneError& e) {
+    throw SceneError(file + ": " + e.what());
+  }
+}
+
+std::shared_ptr<Scene> SceneLoader::LoadFile(const std::string& name) {
+  std::string path = Assets::Path("scenes/" + name + ".json");
+  std::string text;
+  if (!Assets::ReadFile(path, text)) throw SceneError(path + ": cannot read the scene file");
+  Json doc = Json::parse(text, nullptr, false);
+  if (doc.is_discarded()) throw SceneError(path + ": not valid JSON");
+  auto scene = FromJson(doc, path);
+  if (scene->name.empty()) scene->name = name;
+  return scene;
+}
+
+Json SceneLoader::Dump(const GameObject* root) { return DumpObject(root); }
+
+Json SceneLoader::DumpLoaded() {
+  Json out = Json::object();
+  Scene* s = Engine::Get().activeScene();
+  out["scene"] = s ? s->name : "";
+  Json objs = Json::array();
+  for (GameObject* r : Engine::Get().LoadedRoots()) objs.push_back(DumpObject(r));
+  out["objects"] = std::move(objs);
+  return out;
+}
+
+}  // namespace Arena

@@ -1,0 +1,64 @@
+#include "platform/scene/SceneManager.h"
+
+#include "platform/core/Assets.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace Arena {
+
+namespace {
+std::vector<std::string> ReadBuildList() {
+  std::vector<std::string> names;
+  std::string text;
+  std::string path = Assets::Path("scenes/build.json");
+  if (!Assets::ReadFile(path, text)) return names;
+  auto doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+    Debug::LogError(path + ": needs {\"scenes\": [\"Main\", ...]}");
+    return names;
+  }
+  for (auto& s : doc["scenes"])
+    if (s.is_string()) names.push_back(s.get<std::string>());
+  return names;
+}
+}  // namespace
+
+const std::vector<std::string>& SceneManager::BuildList() {
+  static std::vector<std::string> list = ReadBuildList();
+  return list;
+}
+
+void SceneManager::LoadScene(const std::string& name) { Engine::Get().RequestSceneLoad(name); }
+
+void SceneManager::LoadScene(int buildIndex) {
+  const auto& list = BuildList();
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
+    Debug::LogError("LoadScene: no scene with build index " + std::to_string(buildIndex));
+    return;
+  }
+  LoadScene(list[buildIndex]);
+}
+
+Scene& SceneManager::GetActiveScene() {
+  static Scene none;
+  Scene* s = Engine::Get().activeScene();
+  return s ? *s : none;
+}
+
+void SceneManager::Install() {
+  Engine::Get().SetSceneFactory([](const std::string& name, std::string& error) -> std::shared_ptr<Scene> {
+    try {
+      auto scene = SceneLoader::LoadFile(name);
+      const auto& list = BuildList();
+      for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == name) scene->buildIndex = static_cast<int>(i);
+      return scene;
+    } catch (const SceneError& e) {
+      error = e.what();
+      return nullptr;
+    }
+  });
+}
+
+}  // namespace Arena

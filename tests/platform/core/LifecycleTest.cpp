@@ -1,0 +1,256 @@
+// The moments of a component, their order, routines, delayed calls, destruction.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/ClassWide.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "support/EngineFixture.h"
+
+using namespace Arena;
+
+namespace {
+std::vector<std::string> g_log;
+
+class Recorder : public Behaviour {
+ public:
+  std::string id = "?";
+  void Awake() override { g_log.push_back(id + ".Awake"); }
+  void OnEnable() override { g_log.push_back(id + ".OnEnable"); }
+  void Start() override { g_log.push_back(id + ".Start"); }
+  void FixedUpdate() override { if (logFixed) g_log.push_back(id + ".FixedUpdate"); }
+  void Update() override { g_log.push_back(id + ".Update"); }
+  void LateUpdate() override { g_log.push_back(id + ".LateUpdate"); }
+  void OnDisable() override { g_log.push_back(id + ".OnDisable"); }
+  void OnDestroy() override { g_log.push_back(id + ".OnDestroy"); }
+  bool logFixed = false;
+};
+
+using Lifecycle = Testing::EngineFixture;
+
+Recorder* MakeRecorder(const std::string& name, bool active = true) {
+  auto go = GameObject::CreateDetached(name);
+  go->SetActive(active);
+  auto* r = go->AddComponent<Recorder>();
+  r->id = name;
+  Engine::Get().activeScene()->AddRoot(go);
+  return r;
+}
+}  // namespace
+
+TEST_F(Lifecycle, SceneLoadAwakesAllThenEnablesAllThenStarts) {
+  g_log.clear();
+  auto scene = std::make_shared<Scene>();
+  scene->name = "Two";
+  for (const char* n : {"A", "B"}) {
+    auto go = GameObject::CreateDetached(n);
+    go->AddComponent<Recorder>()->id = n;
+    scene->AddRoot(go);
+  }
+  Engine::Get().ActivateScene(scene);
+  Frames(1);
+  const std::vector<std::string> expected = {"A.Awake",  "B.Awake",  "A.OnEnable",   "B.OnEnable",  "A.Start",
+                                             "B.Start",  "A.Update", "B.Update",     "A.LateUpdate", "B.LateUpdate"};
+  EXPECT_EQ(g_log, expected);
+}
+
+TEST_F(Lifecycle, CallSequencesOfOneObject) {
+  struct Case {
+    const char* what;
+    std::function<void(Recorder*)> act;  // after one frame of life
+    std::vector<std::string> expected;   // what the act and the next frame log
+  };
+  const Case cases[] = {
+      {"deactivate", [](Recorder* r) { r->gameObject()->SetActive(false); }, {"R.OnDisable"}},
+      {"disable", [](Recorder* r) { r->SetEnabled(false); }, {"R.OnDisable"}},
+      {"destroy", [](Recorder* r) { Destroy(r->gameObject()); },
+       {"R.OnDisable", "R.OnDestroy"}},
+      {"re-enable", [](Recorder* r) { r->SetEnabled(false); r->SetEnabled(true); },
+       {"R.OnDisable", "R.OnEnable", "R.Update", "R.LateUpdate"}},
+  };
+  for (const Case& c : cases) {
+    Engine::Get().Reset();
+    auto s = std::make_shared<Scene>();
+    Engine::Get().ActivateScene(s);
+    Recorder* r = MakeRecorder("R");
+    Engine::Get().ActivateTree(r->gameObject());
+    Frames(1);
+    g_log.clear();
+    c.act(r);
+    if (std::string(c.what) == "destroy") {
+      // Destruction waits for the end of the frame: this frame still updates.
+      Frames(1);
+      const std::vector<std::string> withFrame = {"R.Update", "R.LateUpdate", "R.OnDisable", "R.OnDestroy"};
+      EXPECT_EQ(g_log, withFrame) << c.what;
+      continue;
+    }
+    Frames(1);
+    EXPECT_EQ(g_log, c.expected) << c.what;
+  }
+}
+
+TEST_F(Lifecycle, LateActivatedObjectAwakesOnceAndStartsBeforeItsFirstUpdate) {
+  Recorder* a = MakeRecorder("A");
+  Engine::Get().ActivateTree(a->gameObject());
+  Recorder* l = MakeRecorder("L", false);
+  Frames(2);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "L.Awake"), 0);
+  g_log.clear();
+  l->gameObject()->SetActive(true);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"L.Awake", "L.OnEnable"}));
+  g_log.clear();
+  Frames(1);
+  const std::vector<std::string> expected = {"L.Start", "A.Update", "L.Update", "A.LateUpdate", "L.LateUpdate"};
+  EXPECT_EQ(g_log, expected);
+  g_log.clear();
+  l->gameObject()->SetActive(false);
+  l->gameObject()->SetActive(true);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"L.OnDisable", "L.OnEnable"}));  // no second Awake
+}
+
+TEST_F(Lifecycle, FixedStepsFollowGameTime) {
+  Recorder* r = MakeRecorder("R");
+  Engine::Get().ActivateTree(r->gameObject());
+  r->logFixed = true;
+  Frames(1);  // Start happens here; 1/60 s is not yet a 0.02 s step
+  g_log.clear();
+  Frames(59);  // one second in all: 50 fixed steps, all in these 59 frames
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "R.FixedUpdate"), 50);
+}
+
+// ----- routines and delayed calls ------------------------------------------
+
+namespace {
+class Routines : public Behaviour {
+ public:
+  std::vector<std::string> log;
+  Routines() { ExposeMethod("Ping", [this] { log.push_back("Ping@" + std::to_string(Time::frameCount)); }); }
+  Coroutine Waits(float s) {
+    log.push_back("first@" + std::to_string(Time::frameCount));
+    co_await WaitForSeconds{s};
+    log.push_back("after@" + std::to_string(Time::frameCount));
+  }
+  Coroutine Frames2() {
+    co_await NextFrame{};
+    log.push_back("next@" + std::to_string(Time::frameCount));
+    co_await NextFrame{};
+    log.push_back("next@" + std::to_string(Time::frameCount));
+  }
+};
+}  // namespace
+
+TEST_F(Lifecycle, RoutineFirstStepRunsInsideStartAndZeroWaitIsNextFrame) {
+  auto* r = GameObject::Create("R")->AddComponent<Routines>();
+  Frames(1);  // frame 1
+  r->StartCoroutine(r->Waits(0));
+  ASSERT_EQ(r->log, (std::vector<std::string>{"first@1"}));
+  Frames(1);
+  EXPECT_EQ(r->log.back(), "after@2");
+}
+
+TEST_F(Lifecycle, SeveralRoutinesAndTimedWaits) {
+  auto* r = GameObject::Create("R")->AddComponent<Routines>();
+  Frames(1);
+  r->StartCoroutine(r->Waits(0.2f));  // 12 frames of 1/60 s
+  r->StartCoroutine(r->Frames2());
+  Frames(13);
+  EXPECT_EQ(r->log, (std::vector<std::string>{"first@1", "next@2", "next@3", "after@13"}));
+}
+
+TEST_F(Lifecycle, RoutinesStopWithTheirObject) {
+  auto* r = GameObject::Create("R")->AddComponent<Routines>();
+  r->StartCoroutine(r->Waits(0.1f));
+  r->gameObject()->SetActive(false);
+  r->gameObject()->SetActive(true);
+  Frames(30);
+  EXPECT_EQ(r->log, (std::vector<std::string>{"first@0"}));
+  auto h = r->StartCoroutine(r->Waits(0.1f));
+  r->StopCoroutine(h);
+  Frames(30);
+  EXPECT_EQ(r->log.size(), 2u);
+}
+
+TEST_F(Lifecycle, InvokeByNameAfterDelay) {
+  auto* r = GameObject::Create("R")->AddComponent<Routines>();
+  Frames(1);
+  r->Invoke("Ping", 0.5f);  // due at t = 1/60 + 0.5: frame 31
+  r->Invoke("Nope", 0.0f);
+  EXPECT_TRUE(r->IsInvoking("Ping"));
+  Frames(29);
+  EXPECT_TRUE(r->log.empty());
+  Frames(1);
+  EXPECT_EQ(r->log, (std::vector<std::string>{"Ping@31"}));
+  EXPECT_FALSE(r->IsInvoking("Ping"));
+}
+
+// ----- destruction and class-wide references --------------------------------
+
+TEST_F(Lifecycle, DestroyedObjectIsNullAtEndOfFrameNotBefore) {
+  GameObject* go = GameObject::Create("Doomed");
+  Ref<GameObject> ref(go);
+  auto* rec = go->AddComponent<Recorder>();
+  Ref<Recorder> cref(rec);
+  Frames(1);
+  Destroy(go);
+  EXPECT_TRUE(ref != nullptr);  // still here in the frame it was asked
+  EXPECT_TRUE(cref != nullptr);
+  Frames(1);
+  EXPECT_TRUE(ref == nullptr);
+  EXPECT_TRUE(cref == nullptr);
+}
+
+TEST_F(Lifecycle, DelayedDestroy) {
+  Ref<GameObject> ref(GameObject::Create("Later"));
+  Frames(1);
+  Destroy(ref.get(), 0.5f);
+  Frames(29);
+  EXPECT_TRUE(ref != nullptr);
+  Frames(1);
+  EXPECT_TRUE(ref == nullptr);
+}
+
+namespace {
+class Holder : public Behaviour {
+ public:
+  static inline ClassWide<Holder> instance;
+  std::vector<int> levels;
+  void Awake() override { instance.TakeOver(this); }
+};
+}  // namespace
+
+TEST_F(Lifecycle, ClassWideFieldSurvivesItsSceneAndIsTakenOverByTheNextLiveOne) {
+  Holder::instance.ResetForTests();
+  EXPECT_TRUE(Holder::instance.IsPlaceholder());
+  EXPECT_NE(Holder::instance.get(), nullptr);
+
+  auto first = GameObject::Create("First")->AddComponent<Holder>();
+  first->levels = {1, 2, 3};
+  EXPECT_EQ(Holder::instance.get(), first);
+  // A second live one leaves the field alone.
+  auto second = GameObject::Create("Second")->AddComponent<Holder>();
+  EXPECT_EQ(Holder::instance.get(), first);
+  (void)second;
+
+  // The scene goes: the field still reads the destroyed holder, lists intact.
+  Engine::Get().ActivateScene(std::make_shared<Scene>());
+  EXPECT_TRUE(Holder::instance->IsDestroyed());
+  EXPECT_EQ(Holder::instance->levels, (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(Holder::instance.IsLive());
+
+  auto third = GameObject::Create("Third")->AddComponent<Holder>();
+  EXPECT_EQ(Holder::instance.get(), third);
+  EXPECT_TRUE(Holder::instance->levels.empty());
+}
+
+TEST_F(Lifecycle, PersistentObjectsSurviveSceneLoads) {
+  GameObject* keep = GameObject::Create("Keep");
+  GameObject* lose = GameObject::Create("Lose");
+  DontDestroyOnLoad(keep);
+  Ref<GameObject> k(keep), l(lose);
+  Engine::Get().ActivateScene(std::make_shared<Scene>());
+  EXPECT_TRUE(k != nullptr);
+  EXPECT_TRUE(l == nullptr);
+  EXPECT_EQ(GameObject::Find("Keep"), keep);
+}

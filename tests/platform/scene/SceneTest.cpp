@@ -1,0 +1,164 @@
+// Scene files, templates, copies and their references.
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Fields.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/Prefabs.h"
+#include "platform/scene/SceneLoader.h"
+#include "support/EngineFixture.h"
+
+using namespace Arena;
+using nlohmann::json;
+
+namespace {
+class Linker : public Behaviour {
+ public:
+  int count = 1;
+  float speed = 0.5f;
+  std::string label;
+  Color tint;
+  std::vector<Vector3> points;
+  Ref<GameObject> target;
+  Ref<Linker> other;
+  std::vector<Ref<GameObject>> many;
+  int awakeCount = 0;
+  void Awake() override { ++awakeCount; }
+  void Reflect(Fields& f) override {
+    Behaviour::Reflect(f);
+    f("count", count);
+    f("speed", speed);
+    f("label", label);
+    f("tint", tint);
+    f("points", points);
+    f("target", target);
+    f("other", other);
+    f("many", many);
+  }
+};
+ARENA_REGISTER_COMPONENT(Linker)
+
+using SceneFiles = Testing::EngineFixture;
+
+json TwoObjectScene() {
+  return json::parse(R"({
+    "name": "Fixture",
+    "objects": [
+      {"name": "World", "children": [{"name": "Goal", "tag": "PlayerWin", "transform": {"position": [1, 2, 3]}}]},
+      {"name": "Thrower", "components": [{"type": "Linker", "fields": {
+          "count": 4, "speed": 2.5, "label": "hi", "tint": "#ff8000", "points": [[0,0,0],[1,1,1]],
+          "target": {"ref": "World/Goal"},
+          "many": [{"ref": "World"}, null]}}],
+       "children": [{"name": "Hand", "components": [{"type": "Linker", "fields": {
+          "other": {"ref": "Thrower", "component": "Linker"}, "target": {"ref": "Thrower/Hand"}}}]}]}
+    ]})");
+}
+}  // namespace
+
+TEST_F(SceneFiles, LoadsFieldsAndReferences) {
+  LoadJson(TwoObjectScene());
+  GameObject* thrower = GameObject::Find("Thrower");
+  ASSERT_NE(thrower, nullptr);
+  auto* l = thrower->GetComponent<Linker>();
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->count, 4);
+  EXPECT_FLOAT_EQ(l->speed, 2.5f);
+  EXPECT_EQ(l->label, "hi");
+  EXPECT_NEAR(l->tint.g, 128 / 255.0f, 1e-6);
+  ASSERT_EQ(l->points.size(), 2u);
+  EXPECT_EQ(l->target.get(), GameObject::Find("World/Goal"));
+  EXPECT_EQ(l->target->tag, "PlayerWin");
+  EXPECT_EQ(l->target->transform()->position(), (Vector3{1, 2, 3}));
+  ASSERT_EQ(l->many.size(), 2u);
+  EXPECT_TRUE(l->many[1] == nullptr);
+  EXPECT_EQ(l->awakeCount, 1);
+  auto* hand = GameObject::Find("Thrower/Hand")->GetComponent<Linker>();
+  EXPECT_EQ(hand->other.get(), l);
+}
+
+TEST_F(SceneFiles, ErrorsNameTheFileAndThePath) {
+  struct Case {
+    const char* doc;
+    const char* mustContain;
+  };
+  const Case cases[] = {
+      {R"({"objects":[{"name":"A","components":[{"type":"NoSuchType"}]}]})", "object 'A': unknown component type 'NoSuchType'"},
+      {R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Linker","fields":{"cuont":1}}]}]}]})",
+       "object 'A/B': component 'Linker': unknown field 'cuont'"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Linker","fields":{"count":"four"}}]}]})",
+       "component 'Linker': field 'count': expected a number"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Linker","fields":{"target":{"ref":"A/Missing"}}}]}]})",
+       "reference to missing object 'A/Missing'"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Linker","fields":{"other":{"ref":"A"}}}]}]})", ""},
+      {R"({"objects":[{"name":"A","components":[{"type":"Linker","fields":{"other":{"ref":"B"}}}]},{"name":"B"}]})",
+       "object 'B' has no component"},
+      {R"({"objects":[{"nam":"A"}]})", "has no \"name\""},
+      {R"({"objects":[{"name":"A","transform":{"position":[1,2]}}]})", "object 'A': transform position"},
+  };
+  for (const Case& c : cases) {
+    json doc = json::parse(c.doc);
+    if (std::string(c.mustContain).empty()) {
+      EXPECT_NO_THROW(SceneLoader::FromJson(doc, "levels/bad.json")) << c.doc;
+      continue;
+    }
+    try {
+      SceneLoader::FromJson(doc, "levels/bad.json");
+      ADD_FAILURE() << "no error for " << c.doc;
+    } catch (const SceneError& e) {
+      std::string msg = e.what();
+      EXPECT_NE(msg.find("levels/bad.json: "), std::string::npos) << msg;
+      EXPECT_NE(msg.find(c.mustContain), std::string::npos) << msg;
+    }
+  }
+}
+
+TEST_F(SceneFiles, MissingSceneFileIsALoadErrorNotACrash) {
+  std::string error;
+  EXPECT_FALSE(Engine::Get().LoadSceneNow("NoSuchScene", &error));
+  EXPECT_NE(error.find("NoSuchScene.json"), std::string::npos) << error;
+}
+
+TEST_F(SceneFiles, InstantiateRemapsInternalReferencesAndKeepsExternalOnes) {
+  LoadJson(TwoObjectScene());
+  GameObject* thrower = GameObject::Find("Thrower");
+  GameObject* copy = Instantiate(thrower);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name, "Thrower(Clone)");
+  auto* l = copy->GetComponent<Linker>();
+  // External: still the scene's goal.
+  EXPECT_EQ(l->target.get(), GameObject::Find("World/Goal"));
+  // Internal: the copy's hand points at the copy, not at the original.
+  auto* hand = copy->transform()->Find("Hand")->gameObject()->GetComponent<Linker>();
+  EXPECT_EQ(hand->other.get(), l);
+  EXPECT_EQ(hand->target.get(), hand->gameObject());
+  EXPECT_EQ(l->awakeCount, 1);  // awoke inside Instantiate
+  EXPECT_EQ(l->count, 4);
+}
+
+TEST_F(SceneFiles, TemplatesAreLiveAndNeverWake) {
+  auto tmpl = SceneLoader::ObjectFromJson(
+      json::parse(R"({"name":"Ball","components":[{"type":"Linker","fields":{"count":7}}]})"), "Ball.json");
+  Prefabs::Put("BallT", tmpl);
+  GameObject* t = Prefabs::Get("BallT");
+  auto* tl = t->GetComponent<Linker>();
+  EXPECT_EQ(tl->awakeCount, 0);
+  EXPECT_FALSE(t->activeInHierarchy());
+  tl->count = 9;  // a change to the template shows in later copies
+  GameObject* copy = Instantiate(t, Vector3{0, 5, 0}, Quaternion::identity());
+  EXPECT_EQ(copy->GetComponent<Linker>()->count, 9);
+  EXPECT_EQ(copy->GetComponent<Linker>()->awakeCount, 1);
+  EXPECT_EQ(copy->transform()->position(), (Vector3{0, 5, 0}));
+  EXPECT_EQ(t->transform()->position(), Vector3::zero());
+  Prefabs::Clear();
+}
+
+TEST_F(SceneFiles, DumpWritesPathsThatLoadBack) {
+  LoadJson(TwoObjectScene());
+  json dump = SceneLoader::DumpLoaded();
+  json doc = {{"name", "Again"}, {"objects", dump["objects"]}};
+  LoadJson(doc);
+  auto* l = GameObject::Find("Thrower")->GetComponent<Linker>();
+  EXPECT_EQ(l->target.get(), GameObject::Find("World/Goal"));
+  EXPECT_EQ(l->count, 4);
+}
