@@ -1,0 +1,123 @@
+#include "launcher/CommandLine.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace Arena {
+
+namespace {
+bool ParseInt(const std::string& s, long long& out) {
+  if (s.empty()) return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// "FILE@FRAME"
+bool ParseAtFrame(const std::string& s, std::string& file, long long& frame) {
+  size_t at = s.rfind('@');
+  if (at == std::string::npos || at == 0) return false;
+  file = s.substr(0, at);
+  return ParseInt(s.substr(at + 1), frame) && frame >= 0;
+}
+}  // namespace
+
+const char* UsageText() {
+  return "usage: arena [options]\n"
+         "  --headless               no window, no audio device, fixed 1/60 s frames\n"
+         "  --scene NAME             start in NAME instead of \"Main\"\n"
+         "  --prefs FILE             preference store (default: $XDG_DATA_HOME/arena/prefs.sqlite)\n"
+         "  --settings FILE          settings file (default: config/settings.toml)\n"
+         "  --seed N                 random seed\n"
+         "  --frames N               stop after N frames\n"
+         "  --seconds S              stop after S seconds of game time\n"
+         "  --script FILE            timed input script\n"
+         "  --autoplay               the player's side throws by itself\n"
+         "  --screenshot FILE@FRAME  write a PNG of frame FRAME\n"
+         "  --trace FILE             JSON-lines trace of everything observable\n"
+         "  --dump-scene FILE@FRAME  the scene tree with its fields as JSON\n"
+         "  --balance N              play every level N times headless and report\n"
+         "  --levels A-B             levels of the balance sweep (default: all)\n"
+         "  --report DIR             where the balance sweep writes its CSV and chart\n"
+         "  --help                   this text\n";
+}
+
+std::optional<LaunchOptions> ParseCommandLine(int argc, const char* const* argv, std::string& error) {
+  LaunchOptions o;
+  bool sawFrames = false, sawSeconds = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--scene") { if (!value(o.scene)) return std::nullopt; }
+    else if (a == "--prefs") { if (!value(o.prefsPath)) return std::nullopt; }
+    else if (a == "--settings") { if (!value(o.settingsPath)) return std::nullopt; }
+    else if (a == "--script") { if (!value(o.scriptPath)) return std::nullopt; }
+    else if (a == "--trace") { if (!value(o.tracePath)) return std::nullopt; }
+    else if (a == "--report") { if (!value(o.reportDir)) return std::nullopt; }
+    else if (a == "--seed") {
+      long long n;
+      if (!value(v)) return std::nullopt;
+      if (!ParseInt(v, n) || n < 0 || n > 0xffffffffLL) { error = "--seed needs a whole number from 0 to 4294967295, got '" + v + "'"; return std::nullopt; }
+      o.seed = static_cast<uint32_t>(n);
+    } else if (a == "--frames") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseInt(v, o.frames) || o.frames < 0) { error = "--frames needs a whole number >= 0, got '" + v + "'"; return std::nullopt; }
+      sawFrames = true;
+    } else if (a == "--seconds") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseDouble(v, o.seconds) || o.seconds < 0) { error = "--seconds needs a number >= 0, got '" + v + "'"; return std::nullopt; }
+      sawSeconds = true;
+    } else if (a == "--screenshot") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseAtFrame(v, o.screenshotPath, o.screenshotFrame)) { error = "--screenshot needs FILE@FRAME, got '" + v + "'"; return std::nullopt; }
+    } else if (a == "--dump-scene") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseAtFrame(v, o.dumpPath, o.dumpFrame)) { error = "--dump-scene needs FILE@FRAME, got '" + v + "'"; return std::nullopt; }
+    } else if (a == "--balance") {
+      long long n;
+      if (!value(v)) return std::nullopt;
+      if (!ParseInt(v, n) || n < 1 || n > 100000) { error = "--balance needs a number of runs >= 1, got '" + v + "'"; return std::nullopt; }
+      o.balanceRuns = static_cast<int>(n);
+    } else if (a == "--levels") {
+      if (!value(v)) return std::nullopt;
+      size_t dash = v.find('-');
+      long long lo, hi;
+      if (dash == std::string::npos || !ParseInt(v.substr(0, dash), lo) || !ParseInt(v.substr(dash + 1), hi) || lo < 1 || hi < lo) {
+        error = "--levels needs A-B with 1 <= A <= B, got '" + v + "'";
+        return std::nullopt;
+      }
+      o.levelFrom = static_cast<int>(lo);
+      o.levelTo = static_cast<int>(hi);
+    } else {
+      error = "unknown argument '" + a + "'";
+      return std::nullopt;
+    }
+  }
+  if (sawFrames && sawSeconds) {
+    error = "--frames and --seconds cannot be used together";
+    return std::nullopt;
+  }
+  if ((o.levelFrom > 0 || !o.reportDir.empty()) && o.balanceRuns == 0) {
+    error = "--levels and --report belong to --balance";
+    return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace Arena

@@ -1,0 +1,36 @@
+#pragma once
+// The program's command line (see the README for the list of flags).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Arena {
+
+struct LaunchOptions {
+  bool headless = false;
+  std::string scene = "Main";
+  std::string prefsPath;     ///< empty: the default store in the data folder
+  std::string settingsPath;  ///< empty: config/settings.toml
+  std::optional<uint32_t> seed;
+  long long frames = -1;     ///< stop after this many frames (-1: no limit)
+  double seconds = -1;       ///< stop after this much game time (-1: no limit)
+  std::string scriptPath;
+  bool autoplay = false;
+  std::string tracePath;
+  std::string screenshotPath;
+  long long screenshotFrame = -1;
+  std::string dumpPath;
+  long long dumpFrame = -1;
+  int balanceRuns = 0;       ///< --balance N: the balance sweep instead of a game
+  int levelFrom = -1, levelTo = -1;
+  std::string reportDir;
+  bool help = false;
+};
+
+/// Parses argv. On a bad argument returns nullopt and sets error to one line.
+std::optional<LaunchOptions> ParseCommandLine(int argc, const char* const* argv, std::string& error);
+/// The usage text printed for --help and bad arguments.
+const char* UsageText();
+
+}  // namespace Arena

@@ -1,0 +1,81 @@
+#include "launcher/Runner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/trace/Trace.h"
+
+namespace Arena {
+
+namespace {
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+
+bool WriteDump(const std::string& path) {
+  std::ofstream out(path);
+  if (!out) {
+    std::fprintf(stderr, "arena: cannot write %s\n", path.c_str());
+    return false;
+  }
+  out << SceneLoader::DumpLoaded().dump(2) << "\n";
+  return true;
+}
+}  // namespace
+
+int RunGame(const LaunchOptions& o) {
+  Runtime::SetHeadless(o.headless);
+  Runtime::SetAutoplay(o.autoplay);
+  if (!o.tracePath.empty() && !Trace::Open(o.tracePath)) return 1;
+
+  // A headless run is reproducible: the seed defaults to 1 there.
+  uint32_t seed = o.seed ? *o.seed
+                         : (o.headless ? 1u
+                                       : static_cast<uint32_t>(
+                                             std::chrono::steady_clock::now().time_since_epoch().count()));
+  Random::InitState(seed);
+
+  Engine& engine = Engine::Get();
+  SceneManager::Install();
+  if (!o.headless) engine.maxFixedStepsPerFrame = 5;
+
+  std::string error;
+  if (!engine.LoadSceneNow(o.scene, &error)) {
+    std::fprintf(stderr, "arena: %s\n", error.c_str());
+    Trace::Close();
+    return 1;
+  }
+
+  auto last = std::chrono::steady_clock::now();
+  while (!Runtime::QuitRequested()) {
+    if (o.frames >= 0 && engine.frame() >= o.frames) break;
+    if (o.seconds >= 0 && engine.time() + 1e-9 >= o.seconds) break;
+    double dt = kHeadlessFrame;
+    if (!o.headless) {
+      // Window mode runs on the wall clock; a stall never feeds more than 0.1 s to one frame.
+      auto now = std::chrono::steady_clock::now();
+      dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+      if (dt > 0.1) dt = 0.1;
+      if (dt < 1e-4) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+    }
+    engine.Frame(dt);
+    if (o.dumpFrame >= 0 && engine.frame() == o.dumpFrame && !WriteDump(o.dumpPath)) return 1;
+    if (!o.headless) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  engine.Reset();
+  Trace::Close();
+  return 0;
+}
+
+}  // namespace Arena

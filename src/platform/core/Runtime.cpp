@@ -1,0 +1,33 @@
+#include "platform/core/Runtime.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace Arena::Runtime {
+
+namespace {
+bool g_headless = true;
+bool g_quit = false;
+bool g_autoplay = false;
+}  // namespace
+
+bool Headless() { return g_headless; }
+void SetHeadless(bool on) { g_headless = on; }
+bool Autoplay() { return g_autoplay; }
+void SetAutoplay(bool on) { g_autoplay = on; }
+void Quit() { g_quit = true; }
+bool QuitRequested() { return g_quit; }
+void ClearQuit() { g_quit = false; }
+
+std::string DataDir() {
+  namespace fs = std::filesystem;
+  fs::path dir;
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) dir = fs::path(x) / "arena";
+  else if (const char* h = std::getenv("HOME"); h && *h) dir = fs::path(h) / ".local" / "share" / "arena";
+  else dir = fs::temp_directory_path() / "arena";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return dir.string();
+}
+
+}  // namespace Arena::Runtime

@@ -1,0 +1,22 @@
+#pragma once
+// How this run of the program was started, and its wish to end.
+
+#include <string>
+
+namespace Arena::Runtime {
+
+/// True when running without a window (no GL, no audio device, fixed 1/60 s frames).
+bool Headless();
+void SetHeadless(bool on);
+/// --autoplay: the player's side throws by itself.
+bool Autoplay();
+void SetAutoplay(bool on);
+/// Asks the main loop to stop after this frame.
+void Quit();
+bool QuitRequested();
+void ClearQuit();
+/// The folder for the player's files: $XDG_DATA_HOME/arena, else
+/// ~/.local/share/arena (created on first use).
+std::string DataDir();
+
+}  // namespace Arena::Runtime

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "launcher/CommandLine.h"
+
+using namespace Arena;
+
+namespace {
+std::optional<LaunchOptions> Parse(std::vector<const char*> args, std::string& error) {
+  args.insert(args.begin(), "arena");
+  return ParseCommandLine(static_cast<int>(args.size()), args.data(), error);
+}
+}  // namespace
+
+TEST(CommandLine, GoodArguments) {
+  std::string error;
+  auto o = Parse({"--headless", "--scene", "Game2", "--seed", "42", "--frames", "600", "--trace", "t.jsonl",
+                  "--dump-scene", "d.json@30", "--screenshot", "a@b.png@5", "--autoplay"},
+                 error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->scene, "Game2");
+  EXPECT_EQ(*o->seed, 42u);
+  EXPECT_EQ(o->frames, 600);
+  EXPECT_EQ(o->dumpPath, "d.json");
+  EXPECT_EQ(o->dumpFrame, 30);
+  EXPECT_EQ(o->screenshotPath, "a@b.png");
+  EXPECT_EQ(o->screenshotFrame, 5);
+  EXPECT_TRUE(o->autoplay);
+  auto b = Parse({"--balance", "5", "--levels", "1-40", "--report", "out"}, error);
+  ASSERT_TRUE(b) << error;
+  EXPECT_EQ(b->balanceRuns, 5);
+  EXPECT_EQ(b->levelTo, 40);
+}
+
+TEST(CommandLine, BadArgumentsSayWhy) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* mustContain;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown argument '--bogus'"},
+      {{"--scene"}, "--scene needs a value"},
+      {{"--seed", "-3"}, "--seed needs"},
+      {{"--seed", "12x"}, "--seed needs"},
+      {{"--frames", "10", "--seconds", "2"}, "cannot be used together"},
+      {{"--frames", "ten"}, "--frames needs"},
+      {{"--dump-scene", "nofile"}, "FILE@FRAME"},
+      {{"--screenshot", "x.png@"}, "FILE@FRAME"},
+      {{"--levels", "5-2", "--balance", "1"}, "--levels needs"},
+      {{"--report", "dir"}, "belong to --balance"},
+      {{"--trace", "--headless"}, "--trace needs a value"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, error)) << c.args[0];
+    EXPECT_NE(error.find(c.mustContain), std::string::npos) << error;
+  }
+}
+
+// The program itself: a headless run of a small scene leaves a trace with the
+// scene load and its log lines; bad arguments exit 2, a missing scene exits 1.
+TEST(Program, HeadlessRunTracesSceneAndLogs) {
+  std::string exe = std::string(ARENA_BINARY_DIR) + "/arena";
+  std::string trace = ::testing::TempDir() + "/arena_smoke.jsonl";
+  std::string cmd = exe + " --headless --scene Sandbox --frames 600 --trace " + trace + " > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(trace);
+  std::string line;
+  int scenes = 0, logs = 0;
+  while (std::getline(in, line)) {
+    auto j = nlohmann::json::parse(line);
+    if (j["kind"] == "scene" && j["name"] == "Sandbox") ++scenes;
+    if (j["kind"] == "log" && j["text"].get<std::string>().rfind("sandbox beat", 0) == 0) ++logs;
+  }
+  EXPECT_EQ(scenes, 1);
+  EXPECT_EQ(logs, 9);  // one a second from the first frame's start, 10 s of game time
+  EXPECT_EQ(WEXITSTATUS(std::system((exe + " --nope 2> /dev/null").c_str())), 2);
+  EXPECT_EQ(WEXITSTATUS(std::system((exe + " --headless --scene NoSuchScene 2> /dev/null").c_str())), 1);
+}
