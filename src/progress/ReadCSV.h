@@ -1,0 +1,46 @@
+#pragma once
+// Loads the four configuration tables when it is created (Awake) and keeps
+// them as lists of records, in file order; the game reaches them through
+// ReadCSV::singleton. The tables are read-only after loading.
+//
+// Order: "GunConfig" -> gunConfigs, "NameConfig" -> nameList, "LevelConfig"
+// -> levelList, "ContinentConfig" -> zhouList; columns by position, header
+// names unused. The first failure (missing resource, equal header names, a
+// row short of a needed column, a number that does not parse) stops the
+// table there, keeping the rows before it, and skips the tables after it;
+// it is one error line in the log.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/ClassWide.h"
+#include "progress/ConfigRecords.h"
+
+namespace Arena {
+
+class ReadCSV : public Behaviour {
+ public:
+  /// The loader whose lists the game uses: the live one, else the last one
+  /// destroyed (lists intact), else a placeholder with empty lists.
+  static inline ClassWide<ReadCSV> singleton;
+
+  /// Item table, name table, level table, continent table, in file order.
+  std::vector<GunConfig> gunConfigs;
+  std::vector<NameConfig> nameList;
+  std::vector<LevelConfig> levelList;
+  std::vector<ZhouConfig> zhouList;
+
+  /// Takes singleton over when no live loader holds it, then reads the four
+  /// tables into this loader's own lists (whether or not it took over).
+  void Awake() override;
+
+  /// The whole text of the text resource named filePath (no extension); ""
+  /// (and one log line) when there is none.
+  std::string ReadTextAsset(const std::string& filePath);
+
+ private:
+  bool ReadTables();
+};
+
+}  // namespace Arena
