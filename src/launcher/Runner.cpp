@@ -10,6 +10,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/trace/Trace.h"
@@ -34,6 +35,14 @@ int RunGame(const LaunchOptions& o) {
   Runtime::SetHeadless(o.headless);
   Runtime::SetAutoplay(o.autoplay);
   if (!o.tracePath.empty() && !Trace::Open(o.tracePath)) return 1;
+  // The store opens before any scene can read or write progress; a damaged
+  // file is moved aside inside Open, so false means no file store at all.
+  if (!PlayerPrefs::Open(o.prefsPath)) {
+    std::fprintf(stderr, "arena: cannot open the preference store %s\n",
+                 (o.prefsPath.empty() ? PlayerPrefs::DefaultPath() : o.prefsPath).c_str());
+    Trace::Close();
+    return 1;
+  }
 
   // A headless run is reproducible: the seed defaults to 1 there.
   uint32_t seed = o.seed ? *o.seed
@@ -74,6 +83,7 @@ int RunGame(const LaunchOptions& o) {
     if (!o.headless) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   engine.Reset();
+  PlayerPrefs::Close();
   Trace::Close();
   return 0;
 }
