@@ -1,6 +1,6 @@
+#include "platform/core/Assert.h"
 #include "platform/core/Coroutine.h"
 
-#include <cassert>
 #include <exception>
 #include <string>
 
@@ -23,14 +23,14 @@ void Coroutine::promise_type::unhandled_exception() {
 namespace detail {
 
 void SuspendFor(CoroutineState* s, double seconds) {
-  assert(s && "co_await outside a routine started with StartCoroutine");
+  ARENA_ASSERT(s, "co_await outside a routine started with StartCoroutine");
   s->wait = CoroutineState::Wait::Seconds;
   s->wakeTime = Time::timeAsDouble + seconds;
   s->wakeFrame = Time::frameCount + 1;
 }
 
 void SuspendFrame(CoroutineState* s) {
-  assert(s && "co_await outside a routine started with StartCoroutine");
+  ARENA_ASSERT(s, "co_await outside a routine started with StartCoroutine");
   s->wait = CoroutineState::Wait::Frame;
   s->wakeFrame = Time::frameCount + 1;
 }

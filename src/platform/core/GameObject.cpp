@@ -1,6 +1,6 @@
+#include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
 
-#include <cassert>
 #include <functional>
 
 #include "platform/core/Behaviour.h"
@@ -28,7 +28,7 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
     raw->SetSceneRecursive(p->scene_);
   } else {
     Scene* s = Engine::Get().activeScene();
-    assert(s && "GameObject::Create: no active scene");
+    ARENA_ASSERT(s, "GameObject::Create: no active scene");
     s->AddRoot(go);
   }
   if (raw->activeInHierarchy()) Engine::Get().ActivateTree(raw);
@@ -63,7 +63,7 @@ void GameObject::SetActive(bool value) {
 }
 
 void GameObject::AttachComponent(std::shared_ptr<Component> c) {
-  assert(c && !c->go_ && "AttachComponent: component already belongs to an object");
+  ARENA_ASSERT(c && !c->go_, "AttachComponent: component already belongs to an object");
   c->go_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
@@ -76,8 +76,8 @@ void GameObject::AttachComponent(std::shared_ptr<Component> c) {
 }
 
 void GameObject::ReplaceTransform(std::shared_ptr<Transform> t) {
-  assert(t && !t->go_ && "ReplaceTransform: transform already belongs to an object");
-  assert(!transform_->awoken_ && "ReplaceTransform: object already awoke");
+  ARENA_ASSERT(t && !t->go_, "ReplaceTransform: transform already belongs to an object");
+  ARENA_ASSERT(!transform_->awoken_, "ReplaceTransform: object already awoke");
   t->localPosition = transform_->localPosition;
   t->localRotation = transform_->localRotation;
   t->localScale = transform_->localScale;

@@ -1,6 +1,6 @@
+#include "platform/core/Assert.h"
 #include "platform/core/Scene.h"
 
-#include <cassert>
 
 #include "platform/core/GameObject.h"
 
@@ -14,7 +14,7 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
 }
 
 void Scene::AddRoot(std::shared_ptr<GameObject> obj) {
-  assert(obj && !obj->parentObject() && "Scene::AddRoot: object has a parent");
+  ARENA_ASSERT(obj && !obj->parentObject(), "Scene::AddRoot: object has a parent");
   obj->SetSceneRecursive(this);
   roots.push_back(std::move(obj));
 }

@@ -1,7 +1,7 @@
+#include "platform/core/Assert.h"
 #include "platform/core/Transform.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
@@ -115,7 +115,7 @@ int Transform::childCount() const {
 
 Transform* Transform::GetChild(int i) const {
   GameObject* g = gameObject();
-  assert(g && i >= 0 && i < static_cast<int>(g->children_.size()) && "GetChild: index out of range");
+  ARENA_ASSERT(g && i >= 0 && i < static_cast<int>(g->children_.size()), "GetChild: index out of range");
   return g->children_[i]->transform();
 }
 

@@ -1,6 +1,6 @@
+#include "platform/core/Assert.h"
 #include "platform/csv/CsvReader.h"
 
-#include <cassert>
 
 namespace Arena::Csv {
 
@@ -17,7 +17,7 @@ void SkipLineEnd(std::string_view t, size_t& i) {
 }  // namespace
 
 Result Parse(std::string_view text, const Options& o) {
-  assert(o.separator != '"' && !LineEnd(o.separator) && "Csv::Parse: the separator cannot be a quote or a line end");
+  ARENA_ASSERT(o.separator != '"' && !LineEnd(o.separator), "Csv::Parse: the separator cannot be a quote or a line end");
   Result out;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
 

@@ -1,6 +1,6 @@
+#include "platform/core/Assert.h"
 #include "platform/scene/ComponentRegistry.h"
 
-#include <cassert>
 #include <map>
 
 namespace Arena {
@@ -22,7 +22,7 @@ std::map<std::type_index, std::string>& ByType() {
 
 bool ComponentRegistry::Add(const std::string& name, std::type_index type, Factory make) {
   auto [it, fresh] = ByName().emplace(name, Entry{type, std::move(make)});
-  assert((fresh || it->second.type == type) && "ComponentRegistry: two types registered under one name");
+  ARENA_ASSERT((fresh || it->second.type == type), "ComponentRegistry: two types registered under one name");
   (void)it;
   (void)fresh;
   ByType()[type] = name;

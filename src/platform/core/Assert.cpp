@@ -1,0 +1,14 @@
+#include "platform/core/Assert.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace Arena::detail {
+
+void AssertFailed(const char* condition, const char* message, const char* file, int line) {
+  std::fprintf(stderr, "engine misuse: %s\n  (%s failed at %s:%d)\n", message, condition, file, line);
+  std::fflush(stderr);
+  std::abort();
+}
+
+}  // namespace Arena::detail
