@@ -10,6 +10,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
@@ -35,6 +37,15 @@ int RunGame(const LaunchOptions& o) {
   Runtime::SetHeadless(o.headless);
   Runtime::SetAutoplay(o.autoplay);
   if (!o.tracePath.empty() && !Trace::Open(o.tracePath)) return 1;
+  // A bad input script fails the run before anything else is opened.
+  if (!o.scriptPath.empty()) {
+    auto script = InputScript::Load(o.scriptPath);
+    if (!script) {
+      std::fprintf(stderr, "arena: %s\n", script.error.c_str());
+      Trace::Close();
+      return 1;
+    }
+  }
   // The store opens before any scene can read or write progress; a damaged
   // file is moved aside inside Open, so false means no file store at all.
   if (!PlayerPrefs::Open(o.prefsPath)) {
@@ -53,6 +64,8 @@ int RunGame(const LaunchOptions& o) {
 
   Engine& engine = Engine::Get();
   SceneManager::Install();
+  // Input goes first in every frame, so the first frame already polls.
+  Input::Install();
   if (!o.headless) engine.maxFixedStepsPerFrame = 5;
 
   std::string error;

@@ -12,6 +12,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Runtime.h"
 
 namespace Arena {
 
@@ -110,7 +111,7 @@ bool AudioDevice::Open() {
 bool AudioDevice::Ready() {
   DeviceState& d = D();
   if (d.open) return true;
-  if (d.attempted || !SDL_WasInit(SDL_INIT_VIDEO)) return false;
+  if (d.attempted || Runtime::Headless()) return false;
   return Open();
 }
 

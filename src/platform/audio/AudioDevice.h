@@ -1,6 +1,6 @@
 #pragma once
-// The sound card, through SDL2_mixer. Opened lazily: at the first play once a
-// window exists (SDL video initialised), or when Open is called. A machine
+// The sound card, through SDL2_mixer. Opened lazily: at the first play of a
+// window-mode run (not Runtime::Headless()), or when Open is called. A machine
 // without a usable card falls back to SDL's "dummy" driver and plays
 // silently; a headless run never opens anything. Nothing here fails the game.
 //
@@ -28,8 +28,8 @@ class AudioDevice {
   /// Opens the device now (real driver, else "dummy"). True when open. A
   /// failed attempt is not retried.
   static bool Open();
-  /// True when plays reach a device: opened already, or a window exists and
-  /// opening (lazily, now) succeeded.
+  /// True when plays reach a device: opened already, or a window-mode run
+  /// whose lazy open (now) succeeded.
   static bool Ready();
   static bool IsOpen();
   /// The SDL audio driver in use ("pulseaudio", "alsa", "dummy"); "" when closed.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/Screen.h"
 
@@ -89,6 +90,7 @@ void Translate(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
       Input::quitRequested = true;
+      Runtime::Quit();
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -176,7 +178,7 @@ class InputModule final : public Module {
 
     // Only a program that opened a window owns an SDL event queue; headless
     // runs never touch SDL.
-    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (!Runtime::Headless() && SDL_WasInit(SDL_INIT_VIDEO)) {
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
         // Listeners may add or remove listeners; walk a copy.
@@ -251,10 +253,11 @@ Touch Input::GetTouch(int index) {
   t.position = {mousePosition.x, mousePosition.y};
   t.deltaPosition = t.position - s.lastFramePos;
   if (index < 0 || index >= touchCount) return t;
-  if (s.down[0])
-    t.phase = TouchPhase::Began;
-  else if (s.up[0])
+  // A press and release between two frames reports its final state.
+  if (s.up[0])
     t.phase = TouchPhase::Ended;
+  else if (s.down[0])
+    t.phase = TouchPhase::Began;
   else
     t.phase = t.deltaPosition == Vector2{} ? TouchPhase::Stationary : TouchPhase::Moved;
   return t;

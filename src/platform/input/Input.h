@@ -11,8 +11,9 @@
 // origin bottom-left, y up, z 0. With a letterboxed window the render layer
 // tells the module where the game area sits (SetWindowMapping).
 //
-// Headless (SDL video never initialised) no SDL function is called at all;
-// only scripts and queued events drive the state.
+// SDL events are polled only in window mode once SDL video is initialised;
+// headless, no SDL function is called at all and only scripts and queued
+// events drive the state.
 
 #include <functional>
 #include <string>
@@ -65,7 +66,8 @@ class Input {
   static inline std::string inputString;
 
   // ----- window --------------------------------------------------------------
-  /// Set when the window was asked to close (SDL_QUIT). Stays set until Reset.
+  /// Set when the window was asked to close (SDL_QUIT; Runtime::Quit too).
+  /// Stays set until Engine::Reset.
   static inline bool quitRequested = false;
   /// Where the game area of gameW x gameH pixels lies in the window, in the
   /// window coordinates SDL reports mouse events in (origin top-left). Until

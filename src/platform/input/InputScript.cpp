@@ -9,6 +9,7 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/KeyCode.h"
@@ -266,6 +267,7 @@ void Fire(Command& c, double now, long long frame) {
       break;
     case Op::Quit:
       Input::quitRequested = true;
+      Runtime::Quit();
       break;
   }
 }

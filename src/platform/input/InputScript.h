@@ -22,7 +22,7 @@
 //   keydown NAME / keyup NAME
 //   text TEXT               typed text (rest of the line; in "quotes", \n \b
 //                           \t \" \\ are escapes)
-//   quit                    sets Input::quitRequested
+//   quit                    sets Input::quitRequested; the run ends after the frame
 //
 // Times are absolute game time (Time::timeAsDouble), so a script loaded at
 // start-up counts from the first frame. Commands due in the same frame fire
