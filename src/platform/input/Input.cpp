@@ -3,10 +3,10 @@
 #include <SDL.h>
 
 #include <bitset>
-#include <cassert>
 #include <utility>
 #include <vector>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/InputScript.h"
@@ -219,8 +219,8 @@ InputModule& TheModule() {
 }
 
 bool ValidButton(int button) {
-  assert(button >= 0 && button < kButtons && "Input: mouse buttons are 0 (primary), 1 (right) and 2 (middle)");
-  return button >= 0 && button < kButtons;
+  ARENA_ASSERT(button >= 0 && button < kButtons, "Input: mouse buttons are 0 (primary), 1 (right) and 2 (middle)");
+  return true;
 }
 
 }  // namespace
@@ -247,12 +247,11 @@ bool Input::GetMouseButton(int button) {
 
 Touch Input::GetTouch(int index) {
   Install();
-  assert(index >= 0 && index < touchCount && "Input::GetTouch: index out of range, check touchCount first");
+  ARENA_ASSERT(index >= 0 && index < touchCount, "Input::GetTouch: index out of range, check touchCount first");
   State& s = S();
   Touch t;
   t.position = {mousePosition.x, mousePosition.y};
   t.deltaPosition = t.position - s.lastFramePos;
-  if (index < 0 || index >= touchCount) return t;
   // A press and release between two frames reports its final state.
   if (s.up[0])
     t.phase = TouchPhase::Ended;
@@ -278,9 +277,8 @@ bool Input::GetKeyUp(KeyCode key) {
 
 void Input::SetWindowMapping(Rect gameAreaInWindow, int gameW, int gameH) {
   Install();
-  assert(gameAreaInWindow.width > 0 && gameAreaInWindow.height > 0 && gameW > 0 && gameH > 0 &&
-         "Input::SetWindowMapping: the game area and the game size must not be empty");
-  if (gameAreaInWindow.width <= 0 || gameAreaInWindow.height <= 0 || gameW <= 0 || gameH <= 0) return;
+  ARENA_ASSERT(gameAreaInWindow.width > 0 && gameAreaInWindow.height > 0 && gameW > 0 && gameH > 0,
+               "Input::SetWindowMapping: the game area and the game size must not be empty");
   State& s = S();
   s.mapped = true;
   s.gameArea = gameAreaInWindow;
@@ -327,8 +325,8 @@ void Input::QueuePointerRelease(Vector2 pos, int button) {
 }
 void Input::QueueKey(KeyCode key, bool down) {
   Install();
-  assert(ValidKey(key) && "Input::QueueKey: not a key");
-  if (ValidKey(key)) S().queue.push_back({QueuedEvent::Kind::Key, {}, 0, key, down, false, {}});
+  ARENA_ASSERT(ValidKey(key), "Input::QueueKey: not a key");
+  S().queue.push_back({QueuedEvent::Kind::Key, {}, 0, key, down, false, {}});
 }
 void Input::QueueText(const std::string& utf8) {
   Install();
