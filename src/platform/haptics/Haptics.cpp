@@ -44,7 +44,8 @@ float CueStrength() {
   const double last = HapticsModule::Get().last;
   if (last < 0.0) return 0.0f;
   const double age = Engine::Get().time() - last;
-  if (age < 0.0 || age >= kCueSeconds) return 0.0f;
+  // Summed frame times round: a cue this close to its end is over.
+  if (age < 0.0 || age + 1e-6 >= kCueSeconds) return 0.0f;
   return static_cast<float>(1.0 - age / kCueSeconds);
 }
 

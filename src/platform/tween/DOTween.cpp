@@ -1,6 +1,7 @@
 #include "platform/tween/DOTween.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <memory>
 
@@ -108,8 +109,13 @@ class TweenManager final : public Module {
   std::vector<std::shared_ptr<TweenCore>> list_;
 };
 
-std::shared_ptr<TweenCore> NewCore(float duration, Object* target) {
+std::shared_ptr<TweenCore> NewCore(float duration, Object* target, bool needsTarget = false) {
   auto c = std::make_shared<TweenCore>();
+  if (needsTarget && !target) {
+    assert(false && "DO... tween: the transform is null (check the reference before tweening it)");
+    c->active = false;  // a tween of nothing: ended from the start, its setters do nothing
+    return c;
+  }
   c->duration = duration < 0.0f ? 0.0f : duration;
   c->createdFrame = Engine::Get().frame();
   if (target) {
@@ -152,11 +158,19 @@ Tweener MakeValue(std::function<T()> get, std::function<void(T)> set, T end, flo
   return Tweener(c);
 }
 
+// A transform tween: the value plumbing of MakeValue, and the transform as its target.
+template <class T>
+Tweener MakeTransformValue(Transform* t, std::function<T()> get, std::function<void(T)> set, T end, float duration) {
+  if (!t) return Tweener(NewCore(duration, nullptr, true));
+  return MakeValue<T>(std::move(get), std::move(set), end, duration, t);
+}
+
 Vector3 Snap(Vector3 p) { return {std::round(p.x), std::round(p.y), std::round(p.z)}; }
 
 Tweener MakeMove(Transform* t, Vector3 end, float duration, bool snapping, bool local) {
   Ref<Transform> r(t);
-  return MakeValue<Vector3>(
+  return MakeTransformValue<Vector3>(
+      t,
       [r, local]() -> Vector3 {
         Transform* tr = r.get();
         return tr ? (local ? tr->localPosition : tr->position()) : Vector3{};
@@ -171,16 +185,16 @@ Tweener MakeMove(Transform* t, Vector3 end, float duration, bool snapping, bool 
           tr->SetPosition(p);
         }
       },
-      end, duration, t);
+      end, duration);
 }
 
 Tweener MakeScaleAxis(Transform* t, int axis, float end, float duration) {
   Ref<Transform> r(t);
-  return MakeValue<float>([r, axis]() -> float { return r ? r->localScale[axis] : 0.0f; },
+  return MakeTransformValue<float>(t, [r, axis]() -> float { return r ? r->localScale[axis] : 0.0f; },
                           [r, axis](float s) {
                             if (Transform* tr = r.get()) tr->localScale[axis] = s;
                           },
-                          end, duration, t);
+                          end, duration);
 }
 
 // Slerp without the clamp, so Back and elastic eases overshoot rotations too.
@@ -200,7 +214,8 @@ Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t) {
 
 Tweener MakeRotate(Transform* t, Vector3 endEuler, float duration, bool local) {
   Ref<Transform> r(t);
-  auto c = NewCore(duration, t);
+  auto c = NewCore(duration, t, true);
+  if (!c->active) return Tweener(c);
   struct State {
     Quaternion start, end;
     Vector3 euler;
@@ -228,7 +243,8 @@ Tweener MakeRotate(Transform* t, Vector3 endEuler, float duration, bool local) {
 Tweener MakePath(Transform* t, std::vector<Vector3> waypoints, float duration, PathType type, int resolution,
                  bool closed, bool local) {
   Ref<Transform> r(t);
-  auto c = NewCore(duration, t);
+  auto c = NewCore(duration, t, true);
+  if (!c->active) return Tweener(c);
   struct State {
     std::vector<Vector3> waypoints;
     TweenPath path;
@@ -270,11 +286,11 @@ Tweener DOLocalMove(Transform* t, Vector3 end, float duration, bool snapping) {
 
 Tweener DOScale(Transform* t, Vector3 end, float duration) {
   Ref<Transform> r(t);
-  return MakeValue<Vector3>([r]() -> Vector3 { return r ? r->localScale : Vector3{}; },
+  return MakeTransformValue<Vector3>(t, [r]() -> Vector3 { return r ? r->localScale : Vector3{}; },
                             [r](Vector3 s) {
                               if (Transform* tr = r.get()) tr->localScale = s;
                             },
-                            end, duration, t);
+                            end, duration);
 }
 Tweener DOScale(Transform* t, float end, float duration) { return DOScale(t, Vector3(end, end, end), duration); }
 Tweener DOScaleX(Transform* t, float end, float duration) { return MakeScaleAxis(t, 0, end, duration); }

@@ -19,7 +19,8 @@
 // transform. A tween without a target ends when the active scene unloads,
 // since its functions most likely reach into that scene. Making and killing
 // tweens from inside handlers is safe; tweens made there start next frame.
-// Engine::Reset drops every tween without running handlers.
+// Engine::Reset drops every tween; none completes (it starts with a scene
+// unload, where tweens without a target end as above).
 
 #include <functional>
 #include <vector>
