@@ -1,10 +1,10 @@
 #include "platform/tween/DOTween.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <memory>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/tween/TweenCore.h"
@@ -111,11 +111,7 @@ class TweenManager final : public Module {
 
 std::shared_ptr<TweenCore> NewCore(float duration, Object* target, bool needsTarget = false) {
   auto c = std::make_shared<TweenCore>();
-  if (needsTarget && !target) {
-    assert(false && "DO... tween: the transform is null (check the reference before tweening it)");
-    c->active = false;  // a tween of nothing: ended from the start, its setters do nothing
-    return c;
-  }
+  ARENA_ASSERT(!needsTarget || target, "DO... tween of a null transform (check the reference before tweening it)");
   c->duration = duration < 0.0f ? 0.0f : duration;
   c->createdFrame = Engine::Get().frame();
   if (target) {
@@ -215,7 +211,6 @@ Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t) {
 Tweener MakeRotate(Transform* t, Vector3 endEuler, float duration, bool local) {
   Ref<Transform> r(t);
   auto c = NewCore(duration, t, true);
-  if (!c->active) return Tweener(c);
   struct State {
     Quaternion start, end;
     Vector3 euler;
@@ -244,7 +239,6 @@ Tweener MakePath(Transform* t, std::vector<Vector3> waypoints, float duration, P
                  bool closed, bool local) {
   Ref<Transform> r(t);
   auto c = NewCore(duration, t, true);
-  if (!c->active) return Tweener(c);
   struct State {
     std::vector<Vector3> waypoints;
     TweenPath path;

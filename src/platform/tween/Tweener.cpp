@@ -1,7 +1,6 @@
 #include "platform/tween/Tweener.h"
 
-#include <cassert>
-
+#include "platform/core/Assert.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Object.h"
 #include "platform/tween/TweenCore.h"
@@ -9,22 +8,20 @@
 namespace Arena {
 
 detail::TweenCore* Tweener::Core(const char* op) const {
-  (void)op;
-  assert(core_ && "Tweener: setting up an empty handle (keep the handle a DO... call returned)");
-  if (!core_ || !core_->active) return nullptr;
-  return core_.get();
+  ARENA_ASSERT(core_, op);
+  return core_->active ? core_.get() : nullptr;
 }
 
 bool Tweener::IsActive() const { return core_ && core_->active; }
 bool Tweener::IsComplete() const { return core_ && core_->complete; }
 
 Tweener& Tweener::SetDelay(float seconds) {
-  if (auto* c = Core("SetDelay"); c && !c->started) c->delay = seconds < 0.0f ? 0.0f : seconds;
+  if (auto* c = Core("Tweener::SetDelay on an empty handle (keep the handle a DO... call returned)"); c && !c->started) c->delay = seconds < 0.0f ? 0.0f : seconds;
   return *this;
 }
 
 Tweener& Tweener::SetEase(Ease ease) {
-  if (auto* c = Core("SetEase")) {
+  if (auto* c = Core("Tweener::SetEase on an empty handle (keep the handle a DO... call returned)")) {
     c->ease = ease;
     c->useCurve = false;
   }
@@ -32,7 +29,7 @@ Tweener& Tweener::SetEase(Ease ease) {
 }
 
 Tweener& Tweener::SetEase(Ease ease, float overshoot) {
-  if (auto* c = Core("SetEase")) {
+  if (auto* c = Core("Tweener::SetEase on an empty handle (keep the handle a DO... call returned)")) {
     c->ease = ease;
     c->overshoot = overshoot;
     c->useCurve = false;
@@ -41,7 +38,7 @@ Tweener& Tweener::SetEase(Ease ease, float overshoot) {
 }
 
 Tweener& Tweener::SetEase(const AnimationCurve& curve) {
-  if (auto* c = Core("SetEase")) {
+  if (auto* c = Core("Tweener::SetEase on an empty handle (keep the handle a DO... call returned)")) {
     if (curve.empty()) {
       static bool warned = false;
       if (!warned) {
@@ -58,7 +55,7 @@ Tweener& Tweener::SetEase(const AnimationCurve& curve) {
 }
 
 Tweener& Tweener::SetLoops(int loops, LoopType type) {
-  if (auto* c = Core("SetLoops")) {
+  if (auto* c = Core("Tweener::SetLoops on an empty handle (keep the handle a DO... call returned)")) {
     c->loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
     c->loopType = type;
   }
@@ -66,12 +63,12 @@ Tweener& Tweener::SetLoops(int loops, LoopType type) {
 }
 
 Tweener& Tweener::SetRelative(bool relative) {
-  if (auto* c = Core("SetRelative"); c && !c->started) c->relative = relative;
+  if (auto* c = Core("Tweener::SetRelative on an empty handle (keep the handle a DO... call returned)"); c && !c->started) c->relative = relative;
   return *this;
 }
 
 Tweener& Tweener::SetTarget(Object* target) {
-  if (auto* c = Core("SetTarget")) {
+  if (auto* c = Core("Tweener::SetTarget on an empty handle (keep the handle a DO... call returned)")) {
     if (target) {
       c->hasTarget = true;
       c->targetId = target->GetInstanceID();
@@ -86,22 +83,22 @@ Tweener& Tweener::SetTarget(Object* target) {
 }
 
 Tweener& Tweener::OnComplete(std::function<void()> fn) {
-  if (auto* c = Core("OnComplete")) c->onComplete = std::move(fn);
+  if (auto* c = Core("Tweener::OnComplete on an empty handle (keep the handle a DO... call returned)")) c->onComplete = std::move(fn);
   return *this;
 }
 
 Tweener& Tweener::OnUpdate(std::function<void()> fn) {
-  if (auto* c = Core("OnUpdate")) c->onUpdate = std::move(fn);
+  if (auto* c = Core("Tweener::OnUpdate on an empty handle (keep the handle a DO... call returned)")) c->onUpdate = std::move(fn);
   return *this;
 }
 
 Tweener& Tweener::OnStepComplete(std::function<void()> fn) {
-  if (auto* c = Core("OnStepComplete")) c->onStepComplete = std::move(fn);
+  if (auto* c = Core("Tweener::OnStepComplete on an empty handle (keep the handle a DO... call returned)")) c->onStepComplete = std::move(fn);
   return *this;
 }
 
 Tweener& Tweener::OnKill(std::function<void()> fn) {
-  if (auto* c = Core("OnKill")) c->onKill = std::move(fn);
+  if (auto* c = Core("Tweener::OnKill on an empty handle (keep the handle a DO... call returned)")) c->onKill = std::move(fn);
   return *this;
 }
 

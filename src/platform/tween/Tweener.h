@@ -24,7 +24,7 @@ struct TweenCore;
 
 class Tweener {
  public:
-  /// An empty handle: not active; setters on it assert.
+  /// An empty handle: not active; Kill on it is safe, setters on it assert.
   Tweener() = default;
   explicit Tweener(std::shared_ptr<detail::TweenCore> core) : core_(std::move(core)) {}
 

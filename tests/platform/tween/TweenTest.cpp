@@ -394,3 +394,9 @@ TEST_F(TweenTest, RotationAndRelativeAndSnapping) {
 }
 
 }  // namespace
+
+TEST(TweenMisuse, NullTransformAndEmptyHandleNameTheMistake) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(DOMove(nullptr, {1, 0, 0}, 1.0f), "null transform");
+  EXPECT_DEATH(Tweener().SetEase(Ease::Linear), "empty handle");
+}
