@@ -10,7 +10,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/tween/DOTween.h"
+#include "platform/tween/Tweens.h"
 
 using namespace Arena;
 

@@ -5,7 +5,7 @@
 namespace Arena {
 
 /// The built-in eases (Robert Penner's set). Unset means "the default ease"
-/// (DOTween::defaultEase, OutQuad unless changed).
+/// (Tweens::defaultEase, OutQuad unless changed).
 enum class Ease {
   Unset,
   Linear,

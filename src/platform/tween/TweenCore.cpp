@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/tween/DOTween.h"
+#include "platform/tween/Tweens.h"
 
 namespace Arena::detail {
 
@@ -26,7 +26,7 @@ bool TweenCore::TargetAlive() const {
 
 float TweenCore::EaseAt(float p) const {
   if (useCurve && !curve.empty()) return curve.Evaluate(p * curve.keys.back().time);
-  return Easing::Evaluate(ease == Ease::Unset ? DOTween::defaultEase : ease, p, overshoot);
+  return Easing::Evaluate(ease == Ease::Unset ? Tweens::defaultEase : ease, p, overshoot);
 }
 
 void TweenCore::ApplyAt(int loop, float p) {

@@ -36,7 +36,7 @@ class Tweener {
 
   /// Seconds to wait before the first pass starts (and the start values are read).
   Tweener& SetDelay(float seconds);
-  /// One of the built-in eases; Ease::Unset means DOTween::defaultEase.
+  /// One of the built-in eases; Ease::Unset means Tweens::defaultEase.
   Tweener& SetEase(Ease ease);
   /// A Back ease with its own overshoot (1.70158 by default).
   Tweener& SetEase(Ease ease, float overshoot);

@@ -6,7 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/tween/DOTween.h"
+#include "platform/tween/Tweens.h"
 
 using namespace Arena;
 
@@ -200,7 +200,7 @@ TEST_F(TweenTest, TweensEndingInOneFrameCompleteInCreationOrder) {
   Transform* b = Make("B");
   DOScale(b, 2.0f, 0.5f).OnComplete([&] { order.push_back(1); });
   DOScale(a, 2.0f, 0.5f).OnComplete([&] { order.push_back(2); });
-  DOTween::Float(0, 1, 0.5f, nullptr).OnComplete([&] { order.push_back(3); });
+  Tweens::Float(0, 1, 0.5f, nullptr).OnComplete([&] { order.push_back(3); });
   Frames(30);
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
@@ -222,13 +222,13 @@ TEST_F(TweenTest, DestroyedTargetKillsTheTweenSilently) {
   EXPECT_FALSE(completed);
   EXPECT_TRUE(killed);
   EXPECT_EQ(updates, 11);
-  EXPECT_EQ(DOTween::TotalActiveTweens(), 0);
+  EXPECT_EQ(Tweens::TotalActiveTweens(), 0);
 }
 
 TEST_F(TweenTest, ValueTweenWithATargetStopsWritingWhenTheTargetGoes) {
   GameObject* slider = GameObject::Create("Slider");
   auto value = std::make_shared<float>(1.0f);
-  Tweener tw = DOTween::To([value] { return *value; }, [value](float v) { *value = v; }, 0.0f, 5.0f)
+  Tweener tw = Tweens::To([value] { return *value; }, [value](float v) { *value = v; }, 0.0f, 5.0f)
                    .SetEase(Ease::Linear)
                    .SetTarget(slider);
   Frames(150);
@@ -274,9 +274,9 @@ TEST_F(TweenTest, DOKillStopsEveryTweenOfItsTarget) {
   DOMove(t, {1, 1, 1}, 1.0f);
   DOScale(t, 2.0f, 1.0f);
   Tweener keep = DOScale(other, 2.0f, 1.0f);
-  EXPECT_TRUE(DOTween::IsTweening(t));
+  EXPECT_TRUE(Tweens::IsTweening(t));
   EXPECT_EQ(DOKill(t), 2);
-  EXPECT_FALSE(DOTween::IsTweening(t));
+  EXPECT_FALSE(Tweens::IsTweening(t));
   Frames(30);
   EXPECT_EQ(t->position(), Vector3::zero());
   EXPECT_TRUE(keep.IsActive());
@@ -293,7 +293,7 @@ TEST_F(TweenTest, ATweenStartsTheFrameAfterItWasMade) {
 
 TEST_F(TweenTest, SceneUnloadKillsTweensWithoutTarget) {
   float v = 0.0f;
-  Tweener loose = DOTween::Float(0, 1, 10.0f, [&](float x) { v = x; });
+  Tweener loose = Tweens::Float(0, 1, 10.0f, [&](float x) { v = x; });
   GameObject* keep = GameObject::Create("Keeper");
   DontDestroyOnLoad(keep);
   Tweener kept = DOScale(keep->transform(), 2.0f, 10.0f);
@@ -310,7 +310,7 @@ TEST_F(TweenTest, ResetDropsEveryTweenAndNoneCompletes) {
   Tweener a = DOScale(keep->transform(), 2.0f, 1.0f).OnComplete([&] { completed = true; }).OnKill([&] {
     killed = true;
   });
-  Tweener b = DOTween::Float(0, 1, 1.0f, nullptr).OnComplete([&] { completed = true; });
+  Tweener b = Tweens::Float(0, 1, 1.0f, nullptr).OnComplete([&] { completed = true; });
   Engine::Get().Reset();
   EXPECT_FALSE(a.IsActive());
   EXPECT_FALSE(b.IsActive());

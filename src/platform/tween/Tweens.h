@@ -5,7 +5,7 @@
 //   DOMove(tr, target, 0.2f);                                   // default ease (OutQuad)
 //   DOScale(parent, Vector3(1.2f, 1.2f, 1.2f), t).OnComplete([=] { DOScale(parent, 1.0f, t); });
 //   DOPath(tr, points, 3.0f).SetEase(curve).SetLoops(-1, LoopType::Yoyo);
-//   DOTween::To([&] { return v; }, [&](float x) { v = x; slider->value = x; }, 0.0f, 5.0f).SetTarget(slider);
+//   Tweens::To([&] { return v; }, [&](float x) { v = x; slider->value = x; }, 0.0f, 5.0f).SetTarget(slider);
 //
 // When a tween runs (see Engine::Frame): every tween advances in phase 5,
 // "tweens", by the frame's time; its OnUpdate, OnStepComplete, OnComplete
@@ -64,7 +64,7 @@ Tweener DOLocalPath(Transform* t, std::vector<Vector3> waypoints, float duration
 /// named). Returns how many. complete: jump to the end and run OnComplete first.
 int DOKill(Object* target, bool complete = false);
 
-namespace DOTween {
+namespace Tweens {
 /// The ease of tweens that set none (Ease::Unset). Engine::Reset restores OutQuad.
 inline Ease defaultEase = Ease::OutQuad;
 
@@ -86,6 +86,6 @@ int KillAll(bool complete = false);
 int TotalActiveTweens();
 /// True when target has a tween that has not ended.
 bool IsTweening(Object* target);
-}  // namespace DOTween
+}  // namespace Tweens
 
 }  // namespace Arena

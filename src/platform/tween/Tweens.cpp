@@ -1,4 +1,4 @@
-#include "platform/tween/DOTween.h"
+#include "platform/tween/Tweens.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +59,7 @@ class TweenManager final : public Module {
       c->Kill(false);
     }
     list_.clear();
-    DOTween::defaultEase = Ease::OutQuad;
+    Tweens::defaultEase = Ease::OutQuad;
   }
 
   int KillTarget(int64_t id, bool complete) {
@@ -305,9 +305,9 @@ Tweener DOLocalPath(Transform* t, std::vector<Vector3> waypoints, float duration
   return MakePath(t, std::move(waypoints), duration, type, resolution, closed, true);
 }
 
-int DOKill(Object* target, bool complete) { return DOTween::Kill(target, complete); }
+int DOKill(Object* target, bool complete) { return Tweens::Kill(target, complete); }
 
-namespace DOTween {
+namespace Tweens {
 
 Tweener To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
   return MakeValue<float>(std::move(getter), std::move(setter), end, duration, nullptr);
@@ -334,6 +334,6 @@ int KillAll(bool complete) { return TweenManager::Get().KillAll(complete); }
 int TotalActiveTweens() { return TweenManager::Get().Active(); }
 bool IsTweening(Object* target) { return target && TweenManager::Get().IsTweening(target->GetInstanceID()); }
 
-}  // namespace DOTween
+}  // namespace Tweens
 
 }  // namespace Arena
