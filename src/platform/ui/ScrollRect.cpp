@@ -168,7 +168,9 @@ Vector2 ScrollRect::ViewLocal(Vector2 screen) const {
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
   if (!content) return;
-  pointerStart_ = ViewLocal(e.position);
+  // From the press point, so the content stays under the finger through the
+  // drag threshold.
+  pointerStart_ = ViewLocal(e.pressPosition);
   contentStart_ = content->anchoredPosition();
   dragging_ = true;
 }
