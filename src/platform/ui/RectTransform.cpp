@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -30,7 +31,12 @@ GameObject* RectTransform::CreateObject(const std::string& name, Transform* pare
 }
 
 RectTransform* RectTransform::Of(const GameObject* obj) {
-  return obj ? dynamic_cast<RectTransform*>(obj->transform()) : nullptr;
+  if (!obj) return nullptr;
+  Transform* t = obj->transform();
+  // Exact type first: cheaper than a cast search, and nearly always the case.
+  if (typeid(*t) == typeid(RectTransform)) return static_cast<RectTransform*>(t);
+  if (typeid(*t) == typeid(Transform)) return nullptr;
+  return dynamic_cast<RectTransform*>(t);
 }
 
 Vector2 RectTransform::SizeIn(Vector2 parentSize) const {
@@ -45,12 +51,14 @@ Vector2 RectTransform::ReferenceIn(const Rect& pr) const {
 }
 
 Rect RectTransform::ParentRect() const {
-  if (auto* p = dynamic_cast<RectTransform*>(parent())) return p->rect();
+  GameObject* g = gameObject();
+  if (auto* p = Of(g ? g->parentObject() : nullptr)) return p->rect();
   return Rect{};
 }
 
 Rect RectTransform::rect() const {
-  Vector2 s = SizeIn(Vector2(ParentRect().width, ParentRect().height));
+  Rect pr = ParentRect();
+  Vector2 s = SizeIn(Vector2(pr.width, pr.height));
   return Rect{-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
 }
 

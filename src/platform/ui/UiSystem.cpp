@@ -1,6 +1,8 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "platform/render/DrawList2D.h"
 #include "platform/ui/Canvas.h"
@@ -11,6 +13,42 @@
 #include "platform/ui/RectTransform.h"
 
 namespace Arena {
+
+namespace {
+
+// What a component is to the layout pass, worked out once per concrete type:
+// dynamic_cast on every component of every node each pass costs more than
+// the layout itself.
+enum Role : uint32_t {
+  kGraphic = 1u << 0,
+  kGroup = 1u << 1,
+  kMask = 1u << 2,
+  kRectMask = 1u << 3,
+  kLayout = 1u << 4,
+  kFitter = 1u << 5,
+  kLateDraw = 1u << 6,
+  kRect = 1u << 7,
+};
+
+uint32_t RolesOf(const Component* c) {
+  static std::unordered_map<const std::type_info*, uint32_t> cache;
+  const std::type_info* t = &typeid(*c);
+  auto it = cache.find(t);
+  if (it != cache.end()) return it->second;
+  uint32_t r = 0;
+  if (dynamic_cast<const Graphic*>(c)) r |= kGraphic;
+  if (dynamic_cast<const CanvasGroup*>(c)) r |= kGroup;
+  if (dynamic_cast<const Mask*>(c)) r |= kMask;
+  if (dynamic_cast<const RectMask2D*>(c)) r |= kRectMask;
+  if (dynamic_cast<const LayoutGroup*>(c)) r |= kLayout;
+  if (dynamic_cast<const ContentSizeFitter*>(c)) r |= kFitter;
+  if (dynamic_cast<const IUiLateDraw*>(c)) r |= kLateDraw;
+  if (dynamic_cast<const RectTransform*>(c)) r |= kRect;
+  cache.emplace(t, r);
+  return r;
+}
+
+}  // namespace
 
 struct UiSystem::Node {
   Rect rect;
@@ -47,8 +85,8 @@ void UiSystem::Reset() {
 }
 
 void UiSystem::DrawModule::OnDraw() {
-  UiSystem& u = UiSystem::Get();
-  u.Run(drawEnabled);
+  // Headless the input phase's pass already laid everything out.
+  if (drawEnabled) UiSystem::Get().Run(true);
 }
 
 void UiSystem::DrawModule::OnReset() { UiSystem::Get().Reset(); }
@@ -74,12 +112,15 @@ void UiSystem::Run(bool draw) {
 void UiSystem::Visit(GameObject* g, const Node& parent, bool isRoot, bool draw) {
   if (!g->activeSelf()) return;
   Node n = parent;
-  RectTransform* rt = RectTransform::Of(g);
   Transform* t = g->transform();
+  RectTransform* rt = (RolesOf(t) & kRect) ? static_cast<RectTransform*>(t) : nullptr;
   const auto& comps = g->components();
+  uint32_t here = 0;
+  for (auto& c : comps) here |= RolesOf(c.get());
   if (rt) {
-    for (auto& c : comps)
-      if (auto* fit = dynamic_cast<ContentSizeFitter*>(c.get())) fit->Fit();
+    if (here & kFitter)
+      for (auto& c : comps)
+        if (RolesOf(c.get()) & kFitter) static_cast<ContentSizeFitter*>(c.get())->Fit();
     if (!isRoot) rt->SyncToParent(parent.rect, parent.transform);
     Vector2 size = rt->SizeIn({parent.rect.width, parent.rect.height});
     n.rect = Rect{-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
@@ -92,37 +133,44 @@ void UiSystem::Visit(GameObject* g, const Node& parent, bool isRoot, bool draw) 
   Mask* mask = nullptr;
   bool rectMask = false;
   LayoutGroup* group = nullptr;
-  for (auto& c : comps) {
-    Component* raw = c.get();
-    if (auto* cg = dynamic_cast<CanvasGroup*>(raw)) {
-      if (cg->enabled()) {
-        n.alpha = (cg->ignoreParentGroups ? 1.0f : n.alpha) * cg->alpha;
-        n.blocks = (cg->ignoreParentGroups ? true : n.blocks) && cg->blocksRaycasts;
+  if (here & (kGroup | kMask | kRectMask | kLayout)) {
+    for (auto& c : comps) {
+      Component* raw = c.get();
+      uint32_t r = RolesOf(raw);
+      if (r & kGroup) {
+        auto* cg = static_cast<CanvasGroup*>(raw);
+        if (cg->enabled()) {
+          n.alpha = (cg->ignoreParentGroups ? 1.0f : n.alpha) * cg->alpha;
+          n.blocks = (cg->ignoreParentGroups ? true : n.blocks) && cg->blocksRaycasts;
+        }
+      } else if (r & kMask) {
+        if (static_cast<Mask*>(raw)->enabled()) mask = static_cast<Mask*>(raw);
+      } else if (r & kRectMask) {
+        if (static_cast<RectMask2D*>(raw)->enabled()) rectMask = true;
+      } else if (r & kLayout) {
+        if (static_cast<LayoutGroup*>(raw)->enabled()) group = static_cast<LayoutGroup*>(raw);
       }
-    } else if (auto* m = dynamic_cast<Mask*>(raw)) {
-      if (m->enabled()) mask = m;
-    } else if (auto* rm = dynamic_cast<RectMask2D*>(raw)) {
-      if (rm->enabled()) rectMask = true;
-    } else if (auto* lg = dynamic_cast<LayoutGroup*>(raw)) {
-      if (lg->enabled()) group = lg;
     }
   }
 
-  Affine2D toLocal;
-  bool invertible = n.world.Invert(toLocal);
-  UiDrawContext ctx;
-  ctx.world = n.world;
-  ctx.rect = n.rect;
-  ctx.clipped = parent.clipped;
-  ctx.clip = parent.clip;
-  ctx.alpha = n.alpha;
-  ctx.out = draw ? &DrawList2D::Get() : nullptr;
-  for (auto& c : comps) {
-    auto* gr = dynamic_cast<Graphic*>(c.get());
-    if (!gr || !gr->enabled()) continue;
-    if (invertible)
-      hits_.push_back({g, gr, toLocal, n.rect, parent.clipped, parent.clip, gr->raycastTarget && n.blocks});
-    if (draw && !(mask && !mask->showMaskGraphic)) gr->Populate(ctx);
+  if (here & kGraphic) {
+    Affine2D toLocal;
+    bool invertible = n.world.Invert(toLocal);
+    UiDrawContext ctx;
+    ctx.world = n.world;
+    ctx.rect = n.rect;
+    ctx.clipped = parent.clipped;
+    ctx.clip = parent.clip;
+    ctx.alpha = n.alpha;
+    ctx.out = draw ? &DrawList2D::Get() : nullptr;
+    for (auto& c : comps) {
+      if (!(RolesOf(c.get()) & kGraphic)) continue;
+      auto* gr = static_cast<Graphic*>(c.get());
+      if (!gr->enabled()) continue;
+      if (invertible)
+        hits_.push_back({g, gr, toLocal, n.rect, parent.clipped, parent.clip, gr->raycastTarget && n.blocks});
+      if (draw && !(mask && !mask->showMaskGraphic)) gr->Populate(ctx);
+    }
   }
 
   if (mask || rectMask) {
@@ -133,12 +181,20 @@ void UiSystem::Visit(GameObject* g, const Node& parent, bool isRoot, bool draw) 
   if (group && rt) group->Arrange({n.rect.width, n.rect.height});
   for (size_t i = 0; i < g->children().size(); ++i) Visit(g->children()[i].get(), n, false, draw);
 
-  if (draw)
-    for (auto& c : comps)
-      if (auto* late = dynamic_cast<IUiLateDraw*>(c.get())) {
-        auto* b = dynamic_cast<Behaviour*>(c.get());
-        if (!b || b->enabled()) late->PopulateLate(ctx);
-      }
+  if (draw && (here & kLateDraw)) {
+    UiDrawContext ctx;
+    ctx.world = n.world;
+    ctx.rect = n.rect;
+    ctx.clipped = parent.clipped;
+    ctx.clip = parent.clip;
+    ctx.alpha = n.alpha;
+    ctx.out = &DrawList2D::Get();
+    for (auto& c : comps) {
+      if (!(RolesOf(c.get()) & kLateDraw)) continue;
+      auto* b = dynamic_cast<Behaviour*>(c.get());
+      if (!b || b->enabled()) dynamic_cast<IUiLateDraw*>(c.get())->PopulateLate(ctx);
+    }
+  }
 }
 
 std::vector<GameObject*> UiSystem::RaycastAll(Vector2 p) const {
