@@ -3,6 +3,14 @@
 #include "platform/core/Time.h"
 #include "platform/ui/UiSystem.h"
 
+// The input layer, when it is part of the build: the pointer and typed text
+// come from it, and scripted clicks find UI objects through the UI layer.
+#if __has_include("platform/input/Input.h") && __has_include("platform/input/InputScript.h")
+#define ARENA_UI_PLATFORM_INPUT 1
+#include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
+#endif
+
 namespace Arena {
 
 namespace {
@@ -66,21 +74,43 @@ EventSystem& EventSystem::Get() {
 }
 
 EventSystem::EventSystem() {
+  // Fed state wins once anything was fed (tests); otherwise the input layer.
   pointerSource_ = [this] {
+#ifdef ARENA_UI_PLATFORM_INPUT
+    if (!feeding_)
+      return UiPointer{Vector2{Input::mousePosition.x, Input::mousePosition.y}, Input::GetMouseButtonDown(0),
+                       Input::GetMouseButtonUp(0), Input::GetMouseButton(0)};
+#endif
     UiPointer p = fed_;
     fed_.pressed = fed_.released = false;
     return p;
   };
   keySource_ = [this] {
+#ifdef ARENA_UI_PLATFORM_INPUT
+    if (!feeding_) {
+      UiKeys k;
+      for (char ch : Input::inputString) {
+        if (ch == '\b') ++k.backspaces;
+        else if (ch == '\n' || ch == '\r') k.submit = true;
+        else k.text += ch;
+      }
+      k.cancel = Input::GetKeyDown(KeyCode::Escape);
+      return k;
+    }
+#endif
     UiKeys k = fedKeys_;
     fedKeys_ = UiKeys{};
     return k;
   };
+#ifdef ARENA_UI_PLATFORM_INPUT
+  InputScript::SetPathResolver([](const std::string& path) { return UiSystem::Get().ScreenCentreOf(path); });
+#endif
 }
 
 bool EventSystem::IsPointerOverGameObject() { return Get().overUi_; }
 
 void EventSystem::FeedPointer(const UiPointer& p) {
+  feeding_ = true;
   // A press and release fed in one frame both count.
   bool pressed = fed_.pressed || p.pressed, released = fed_.released || p.released;
   fed_ = p;
@@ -89,6 +119,7 @@ void EventSystem::FeedPointer(const UiPointer& p) {
 }
 
 void EventSystem::FeedKeys(const UiKeys& k) {
+  feeding_ = true;
   fedKeys_.text += k.text;
   fedKeys_.backspaces += k.backspaces;
   fedKeys_.submit = fedKeys_.submit || k.submit;
@@ -104,6 +135,7 @@ void EventSystem::Reset() {
   pointer_ = UiPointer{};
   keys_ = UiKeys{};
   hasLast_ = false;
+  feeding_ = false;
   data_ = PointerEventData{};
   hovered_ = press_ = rawPress_ = drag_ = selected_ = nullptr;
   overUi_ = false;

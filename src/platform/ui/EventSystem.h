@@ -50,8 +50,10 @@ class EventSystem {
 
   using PointerSource = std::function<UiPointer()>;
   using KeySource = std::function<UiKeys()>;
-  /// Where pointer and keys come from each frame. The default sources return
-  /// what FeedPointer / FeedKeys gave (tests, scripts).
+  /// Where pointer and keys come from each frame. The default sources read
+  /// the input layer (Input: button 0, mousePosition, inputString, Escape);
+  /// once FeedPointer or FeedKeys was called (tests) they return the fed
+  /// state instead, until Engine::Reset.
   void SetPointerSource(PointerSource s) { pointerSource_ = std::move(s); }
   void SetKeySource(KeySource s) { keySource_ = std::move(s); }
   /// The default source's state: pressed/released hold for one frame,
@@ -93,6 +95,7 @@ class EventSystem {
   UiPointer pointer_;
   UiKeys keys_;
   bool hasLast_ = false;
+  bool feeding_ = false;
   PointerEventData data_;
   Ref<GameObject> hovered_;
   Ref<GameObject> press_;
