@@ -7,6 +7,10 @@
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Mask.h"
 #include "UiFixture.h"
+#if __has_include("platform/input/Input.h")
+#include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
+#endif
 
 namespace Arena::Testing {
 namespace {
@@ -162,6 +166,32 @@ TEST_F(EventSystemTest, DestroyedButtonDuringPressIsSafe) {
   Release({270, 480});
   EXPECT_EQ(clicks, 0);
 }
+
+#if __has_include("platform/input/Input.h")
+// The real input layer's pointer (the mouse as finger) reaches a button, and a
+// scripted click by UI path lands on its centre.
+TEST_F(EventSystemTest, InputLayerPointerAndScriptedPathClickReachTheButton) {
+  Input::Install();
+  Canvas* c = MakeCanvas();
+  RectTransform* rt = MakeRect(Rt(c), "Next", {1, 0}, {1, 0}, {-100, 100}, {120, 60});
+  auto* button = rt->gameObject()->AddComponent<Button>();
+  int clicks = 0;
+  button->onClick.AddListener([&] { ++clicks; });
+  Frames(1);
+  Input::QueuePointerPress({440, 100});
+  Frames(1);
+  Input::QueuePointerRelease({440, 100});
+  Frames(1);
+  EXPECT_EQ(clicks, 1);
+  auto centre = UiSystem::Get().ScreenCentreOf("Canvas/Next");
+  ASSERT_TRUE(centre.has_value());
+  EXPECT_NEAR(centre->x, 440, 0.01f);
+  EXPECT_NEAR(centre->y, 100, 0.01f);
+  ASSERT_TRUE(InputScript::LoadFromString("at 0.1 click Canvas/Next\n"));
+  Seconds(0.5);
+  EXPECT_EQ(clicks, 2);
+}
+#endif
 
 }  // namespace
 }  // namespace Arena::Testing
