@@ -3,13 +3,8 @@
 #include "platform/core/Time.h"
 #include "platform/ui/UiSystem.h"
 
-// The input layer, when it is part of the build: the pointer and typed text
-// come from it, and scripted clicks find UI objects through the UI layer.
-#if __has_include("platform/input/Input.h") && __has_include("platform/input/InputScript.h")
-#define ARENA_UI_PLATFORM_INPUT 1
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
-#endif
 
 namespace Arena {
 
@@ -76,17 +71,14 @@ EventSystem& EventSystem::Get() {
 EventSystem::EventSystem() {
   // Fed state wins once anything was fed (tests); otherwise the input layer.
   pointerSource_ = [this] {
-#ifdef ARENA_UI_PLATFORM_INPUT
     if (!feeding_)
       return UiPointer{Vector2{Input::mousePosition.x, Input::mousePosition.y}, Input::GetMouseButtonDown(0),
                        Input::GetMouseButtonUp(0), Input::GetMouseButton(0)};
-#endif
     UiPointer p = fed_;
     fed_.pressed = fed_.released = false;
     return p;
   };
   keySource_ = [this] {
-#ifdef ARENA_UI_PLATFORM_INPUT
     if (!feeding_) {
       UiKeys k;
       for (char ch : Input::inputString) {
@@ -97,14 +89,12 @@ EventSystem::EventSystem() {
       k.cancel = Input::GetKeyDown(KeyCode::Escape);
       return k;
     }
-#endif
     UiKeys k = fedKeys_;
     fedKeys_ = UiKeys{};
     return k;
   };
-#ifdef ARENA_UI_PLATFORM_INPUT
+  // Scripted "click PATH" lands on the centre of the UI object at PATH.
   InputScript::SetPathResolver([](const std::string& path) { return UiSystem::Get().ScreenCentreOf(path); });
-#endif
 }
 
 bool EventSystem::IsPointerOverGameObject() { return Get().overUi_; }

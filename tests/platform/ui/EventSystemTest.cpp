@@ -7,10 +7,8 @@
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Mask.h"
 #include "UiFixture.h"
-#if __has_include("platform/input/Input.h")
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
-#endif
 
 namespace Arena::Testing {
 namespace {
@@ -167,7 +165,6 @@ TEST_F(EventSystemTest, DestroyedButtonDuringPressIsSafe) {
   EXPECT_EQ(clicks, 0);
 }
 
-#if __has_include("platform/input/Input.h")
 // The real input layer's pointer (the mouse as finger) reaches a button, and a
 // scripted click by UI path lands on its centre.
 TEST_F(EventSystemTest, InputLayerPointerAndScriptedPathClickReachTheButton) {
@@ -191,7 +188,6 @@ TEST_F(EventSystemTest, InputLayerPointerAndScriptedPathClickReachTheButton) {
   Seconds(0.5);
   EXPECT_EQ(clicks, 2);
 }
-#endif
 
 }  // namespace
 }  // namespace Arena::Testing
