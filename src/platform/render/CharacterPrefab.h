@@ -1,0 +1,29 @@
+#pragma once
+// A simple articulated character made of primitives, for throwers and crowd.
+// Its children, by name, are what animation clips move:
+//   Body, Head, ArmL, ArmR, LegL, LegR
+// Arms pivot at the shoulder and legs at the hip (their meshes hang below
+// their origin), so a clip that turns "ArmR" swings the arm. The root stands
+// on its origin, about 1.7 units tall, facing +z.
+
+#include <memory>
+#include <string>
+
+#include "platform/core/GameObject.h"
+
+namespace Arena::CharacterPrefab {
+
+struct Palette {
+  Color skin = Color::Hex(0xf2c4a0);
+  Color shirt = Color::Hex(0x3d8fd6);
+  Color pants = Color::Hex(0x35415e);
+  Color hair = Color::Hex(0x5a3b28);
+  Color shoes = Color::Hex(0x2b2b33);
+};
+
+/// A character under parent (nullptr: a root of the active scene), active.
+GameObject* Build(const std::string& name, Transform* parent = nullptr, const Palette& palette = {});
+/// The same tree as a template that belongs to no scene (for Instantiate).
+std::shared_ptr<GameObject> BuildTemplate(const std::string& name, const Palette& palette = {});
+
+}  // namespace Arena::CharacterPrefab

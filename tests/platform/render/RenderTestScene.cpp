@@ -1,0 +1,110 @@
+// The room drawn by the screenshot tests, built in code.
+
+#include <cmath>
+
+#include "platform/render/Camera.h"
+#include "platform/render/CharacterPrefab.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
+#include "RenderFixture.h"
+
+namespace Arena::RenderTest {
+
+namespace {
+
+GameObject* Solid(const std::string& name, Vector3 pos, const MeshSpec& spec, Color color, Vector3 euler = {},
+                  Transform* parent = nullptr) {
+  GameObject* go = GameObject::Create(name, parent);
+  go->transform()->localPosition = pos;
+  go->transform()->SetLocalEulerAngles(euler);
+  go->AddComponent<MeshFilter>()->spec = spec;
+  go->AddComponent<MeshRenderer>()->material.color = color;
+  return go;
+}
+
+// Warm wooden planks running away from the camera, a few shades apart.
+std::shared_ptr<Texture> Planks() {
+  const int w = 128, h = 256, planks = 4;
+  auto t = std::make_shared<Texture>(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      int plank = x * planks / w;
+      int seamOffset = (plank * 157) % h;
+      bool seam = x % (w / planks) == 0 || (y + seamOffset) % h < 2;
+      float shade = 0.93f + 0.07f * std::sin(static_cast<float>(plank) * 2.7f) +
+                    0.025f * std::sin(static_cast<float>(y) * 0.05f + static_cast<float>(plank));
+      if (seam) shade *= 0.82f;
+      uint8_t* p = &t->pixels[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = static_cast<uint8_t>(std::min(255.0f, 236 * shade));
+      p[1] = static_cast<uint8_t>(std::min(255.0f, 204 * shade));
+      p[2] = static_cast<uint8_t>(std::min(255.0f, 160 * shade));
+      p[3] = 255;
+    }
+  }
+  return t;
+}
+
+}  // namespace
+
+Room BuildRoom() {
+  Room room;
+  room.camera = GameObject::Create("Main Camera");
+  room.camera->tag = "MainCamera";
+  room.camera->transform()->localPosition = {0, 3.4f, -7.5f};
+  room.camera->transform()->SetLocalEulerAngles({17, 0, 0});
+  auto* cam = room.camera->AddComponent<Camera>();
+  cam->fieldOfView = 55;
+  cam->fogStart = 18;
+  cam->fogEnd = 45;
+
+  GameObject* sun = GameObject::Create("Directional Light");
+  sun->transform()->SetLocalEulerAngles({52, -32, 0});
+  sun->AddComponent<Light>();
+
+  room.floor = Solid("Floor", {0, 0, 4}, MeshSpec::Plane({10, 24}, 1), Color::white());
+  room.floor->GetComponent<MeshRenderer>()->material.texture = Planks();
+  room.floor->GetComponent<MeshRenderer>()->material.tiling = {3, 6};
+  const Color wall = Color::Hex(0xa9dcc9), trim = Color::Hex(0xf7f1e3);
+  Solid("WallL", {-5.2f, 1.1f, 4}, MeshSpec::Box({0.4f, 2.2f, 24}), wall);
+  Solid("WallR", {5.2f, 1.1f, 4}, MeshSpec::Box({0.4f, 2.2f, 24}), wall);
+  Solid("TrimL", {-5.2f, 2.25f, 4}, MeshSpec::Box({0.5f, 0.1f, 24}), trim);
+  Solid("TrimR", {5.2f, 2.25f, 4}, MeshSpec::Box({0.5f, 0.1f, 24}), trim);
+  Solid("WallBack", {0, 1.5f, 16.2f}, MeshSpec::Box({10.8f, 3.0f, 0.4f}), Color::Hex(0xf6b9a3));
+
+  // The target: a red and white ring on a pole, facing the player.
+  GameObject* target = Solid("Target", {0, 0, 11}, MeshSpec::Cylinder(0.07f, 1.6f, 16, {0, 0.8f, 0}), trim);
+  Solid("RingOuter", {0, 2.1f, 0}, MeshSpec::Torus(0.55f, 0.09f, 40, 14), Color::Hex(0xe84a4a), {90, 0, 0},
+        target->transform());
+  Solid("RingInner", {0, 2.1f, 0}, MeshSpec::Torus(0.3f, 0.07f, 32, 12), Color::white(), {90, 0, 0},
+        target->transform());
+  Solid("Bullseye", {0, 2.1f, 0}, MeshSpec::Sphere(0.12f, 20), Color::Hex(0xffc93c), {}, target->transform());
+
+  // Obstacles and props.
+  Solid("Cone", {-2.4f, 0.45f, 6.5f}, MeshSpec::Cone(0.35f, 0.9f, 28), Color::Hex(0xff9a3c));
+  Solid("Crate", {2.6f, 0.45f, 7.5f}, MeshSpec::Box({0.9f, 0.9f, 0.9f}), Color::Hex(0xc98f5a), {0, 20, 0});
+  Solid("Crate2", {2.9f, 1.2f, 7.6f}, MeshSpec::Box({0.6f, 0.6f, 0.6f}), Color::Hex(0xd9a36a), {0, -10, 0});
+  Solid("Pillar", {-3.3f, 0.7f, 10.5f}, MeshSpec::Capsule(0.3f, 1.4f, 24), Color::Hex(0x8f7fd6));
+  GameObject* goal = Solid("GoalPlate", {0, 0.02f, 8.5f}, MeshSpec::Plane({2.2f, 1.4f}, 1), Color(0.3f, 0.85f, 0.5f, 0.45f));
+  goal->GetComponent<MeshRenderer>()->material.lit = false;
+
+  room.ball = Solid("Ball", {0.9f, 0.28f, -1.2f}, MeshSpec::Sphere(0.28f, 32), Color::Hex(0xffd23f));
+  room.ball->GetComponent<MeshRenderer>()->material.smoothness = 0.6f;
+
+  room.player = CharacterPrefab::Build("Player");
+  room.player->transform()->localPosition = {-0.6f, 0, -3.2f};
+  CharacterPrefab::Palette red;
+  red.shirt = Color::Hex(0xe4574e);
+  red.pants = Color::Hex(0x3b3550);
+  red.hair = Color::Hex(0x2b2220);
+  room.rival = CharacterPrefab::Build("Rival", nullptr, red);
+  room.rival->transform()->localPosition = {1.4f, 0, 12.8f};
+  room.rival->transform()->SetLocalEulerAngles({0, 200, 0});
+  // The rival waves: its right arm turned up from the shoulder.
+  room.rival->transform()->Find("ArmR")->SetLocalEulerAngles({0, 0, 140});
+  room.player->transform()->Find("ArmR")->SetLocalEulerAngles({-40, 0, 0});
+  return room;
+}
+
+}  // namespace Arena::RenderTest
