@@ -28,6 +28,15 @@ bool Load() {
 }
 
 bool ContextAlive() { return alive; }
+
+std::unordered_set<void*>& UploadedTextures() {
+  static auto* s = new std::unordered_set<void*>();
+  return *s;
+}
+std::unordered_set<void*>& UploadedMeshes() {
+  static auto* s = new std::unordered_set<void*>();
+  return *s;
+}
 void Unload() { alive = false; }
 
 }  // namespace Arena::gl

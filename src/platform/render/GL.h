@@ -6,6 +6,8 @@
 
 #include <GL/glcorearb.h>
 
+#include <unordered_set>
+
 // X(type, name): gl::name points at the driver's gl<name>.
 #define ARENA_GL_FUNCTIONS(X)                                                      \
   X(PFNGLGETSTRINGPROC, GetString)                                                 \
@@ -93,5 +95,11 @@ bool Load();
 bool ContextAlive();
 /// The context is going away: later frees of GL objects are skipped.
 void Unload();
+
+/// Textures and meshes that hold GL names of the current context, so closing
+/// the window can free them and clear their names (a later window uploads
+/// them afresh instead of using another object's names). Never destroyed.
+std::unordered_set<void*>& UploadedTextures();
+std::unordered_set<void*>& UploadedMeshes();
 
 }  // namespace Arena::gl

@@ -5,6 +5,7 @@
 namespace Arena {
 
 Mesh::~Mesh() {
+  gl::UploadedMeshes().erase(this);
   // Buffers made under a context that has gone since are gone with it.
   if (!gl::ContextAlive()) return;
   if (vao) gl::DeleteVertexArrays(1, &vao);

@@ -211,6 +211,7 @@ struct Renderer::Impl {
       }
     }
     if (!m.vao) {
+      gl::UploadedMeshes().insert(&m);
       gl::GenVertexArrays(1, &m.vao);
       gl::GenBuffers(1, &m.vbo);
       gl::GenBuffers(1, &m.ibo);
@@ -310,14 +311,24 @@ void Renderer::ReleaseGL() {
   I.shadowFbo = I.shadowTex = 0;
   I.shadowSize = 0;
   I.mipmapped.clear();
-  // Meshes and textures that live on keep stale GL names: forget them so a
-  // later window uploads them afresh.
-  for (MeshRenderer* r : MeshRenderer::Enabled()) {
-    if (Mesh* m = r->drawnMesh()) {
-      m->vao = m->vbo = m->ibo = 0;
-      m->uploadedVersion = 0;
-    }
+  // Meshes and textures outlive the context: free their GL copies and clear
+  // the names, so a later window uploads them afresh.
+  for (void* p : gl::UploadedMeshes()) {
+    Mesh* m = static_cast<Mesh*>(p);
+    if (m->vao) gl::DeleteVertexArrays(1, &m->vao);
+    if (m->vbo) gl::DeleteBuffers(1, &m->vbo);
+    if (m->ibo) gl::DeleteBuffers(1, &m->ibo);
+    m->vao = m->vbo = m->ibo = 0;
+    m->uploadedVersion = 0;
   }
+  gl::UploadedMeshes().clear();
+  for (void* p : gl::UploadedTextures()) {
+    Texture* t = static_cast<Texture*>(p);
+    if (t->glId) gl::DeleteTextures(1, &t->glId);
+    t->glId = 0;
+    t->uploadedVersion = 0;
+  }
+  gl::UploadedTextures().clear();
   I.ready = false;
 }
 
@@ -335,7 +346,10 @@ unsigned Renderer::Upload(Texture& t, bool mipmaps) {
     }
     return t.glId;
   }
-  if (!t.glId) gl::GenTextures(1, &t.glId);
+  if (!t.glId) {
+    gl::GenTextures(1, &t.glId);
+    gl::UploadedTextures().insert(&t);
+  }
   gl::BindTexture(GL_TEXTURE_2D, t.glId);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());

@@ -1,5 +1,6 @@
 #include "platform/render/Texture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/core/Assets.h"
@@ -30,6 +31,22 @@ Texture::~Texture() {
   // A texture may outlive the window (held by a cache or a test); its GL name
   // died with the context then, and freeing it would touch no context.
   if (glId != 0 && gl::ContextAlive()) gl::DeleteTextures(1, &glId);
+  gl::UploadedTextures().erase(this);
+}
+
+Texture::Texture(const Texture& o)
+    : width(o.width), height(o.height), pixels(o.pixels), filter(o.filter), version(o.version), name(o.name) {}
+
+Texture& Texture::operator=(const Texture& o) {
+  if (this == &o) return *this;
+  width = o.width;
+  height = o.height;
+  pixels = o.pixels;
+  filter = o.filter;
+  name = o.name;
+  // Keeps this texture's GPU name; a new version makes the renderer upload the new picture.
+  version = std::max(version, o.version) + 1;
+  return *this;
 }
 
 std::shared_ptr<Texture> Texture::FromBytes(const std::string& bytes, const std::string& name) {

@@ -15,6 +15,7 @@ struct State {
   SDL_GLContext context = nullptr;
   bool quit = false;
   bool externalPump = false;
+  bool vsync = false;
   int drawW = 0, drawH = 0;
 };
 State& S() {
@@ -60,7 +61,8 @@ bool Window::Open(int width, int height, bool hidden) {
     return false;
   }
   SDL_GL_MakeCurrent(s.window, s.context);
-  if (SDL_GL_SetSwapInterval(1) != 0) Debug::LogWarning("window: vsync is not available; frames are not paced");
+  s.vsync = SDL_GL_SetSwapInterval(1) == 0;
+  if (!s.vsync) Debug::LogWarning("window: vsync is not available; frames are not paced by the display");
   if (!gl::Load() || !Renderer::Get().InitGL()) {
     Close();
     return false;
@@ -87,6 +89,7 @@ void Window::Close() {
 }
 
 bool Window::IsOpen() { return S().window != nullptr; }
+bool Window::vsync() { return S().window != nullptr && S().vsync; }
 bool Window::quitRequested() { return S().quit; }
 void Window::RequestQuit() { S().quit = true; }
 void Window::ClearQuit() { S().quit = false; }

@@ -31,6 +31,8 @@ class Window {
   /// Closes the window and frees every GL object; no-op when not open.
   static void Close();
   static bool IsOpen();
+  /// The driver paces Present to the display (false: the loop must sleep itself).
+  static bool vsync();
 
   /// The user asked to close the window (or someone called RequestQuit).
   static bool quitRequested();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <set>
 
@@ -36,8 +38,12 @@ class RenderScreenshot : public RenderTest::SceneFixture {
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: run under xvfb-run (scripts/xvfb-test.sh)";
     RenderTest::SceneFixture::SetUp();
-    // One hidden window for the whole program: the picture is drawn offscreen.
+    // A hidden window will do: the picture is drawn offscreen.
     ASSERT_TRUE(Window::Open(540, 960, true)) << "DISPLAY is set but no OpenGL 3.3 window opens";
+  }
+  void TearDown() override {
+    Window::Close();
+    RenderTest::SceneFixture::TearDown();
   }
 
   // Runs frames until the screenshot is written and loads it back.
@@ -168,4 +174,36 @@ TEST_F(RenderScreenshot, CulledFacesAndHiddenRenderers) {
   Pixel m = At(*mirrored, 270, 480);
   EXPECT_GT(m.r, 200);
   EXPECT_LT(m.g, 90);
+}
+
+TEST_F(RenderScreenshot, WiderWindowGetsBarsAndTheSameGameArea) {
+  GameObject* camGo = GameObject::Create("Main Camera");
+  auto* cam = camGo->AddComponent<Camera>();
+  cam->clearFlags = Camera::ClearFlags::SolidColor;
+  cam->backgroundColor = Color::Hex(0x3080ff);
+  SDL_SetWindowSize(Window::sdlWindow(), 1080, 960);
+  // The window system applies the size asynchronously; wait for it.
+  for (int i = 0; i < 100 && Window::drawableWidth() != 1080; ++i) {
+    SDL_Delay(10);
+    Window::PumpEvents();
+    Window::Refresh();
+  }
+  ASSERT_EQ(Window::drawableWidth(), 1080);
+  EXPECT_EQ(Window::gameRect(), (Rect{270, 0, 540, 960}));
+  EXPECT_EQ(Screen::width, 540);
+  EXPECT_EQ(Screen::height, 960);
+  // The middle of the window is the middle of the game; the top-left corner
+  // of the window lies in the left bar, outside the game.
+  Vector2 mid = Window::WindowToGame(540, 480);
+  EXPECT_NEAR(mid.x, 270, 1);
+  EXPECT_NEAR(mid.y, 480, 1);
+  EXPECT_LT(Window::WindowToGame(0, 0).x, 0);
+  EXPECT_NEAR(Window::WindowToGame(270, 0).y, 960, 1);
+
+  auto shot = Shoot("render_bars.png");
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->width, 540);
+  Pixel p = At(*shot, 5, 5);
+  EXPECT_GT(p.b, 240);
+  EXPECT_LT(p.r, 60);
 }
