@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include "platform/core/Debug.h"
+#include "platform/core/Runtime.h"
+#include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/render/GL.h"
 #include "platform/render/Renderer.h"
@@ -33,6 +35,14 @@ bool Window::Open(int width, int height, bool hidden) {
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Debug::LogError(std::string("window: no display (") + SDL_GetError() + ")");
+    return false;
+  }
+  // Without a display SDL falls back to its offscreen driver: fine for a
+  // hidden window (pictures only), useless for one the player should see.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!hidden && driver && std::string(driver) == "offscreen") {
+    Debug::LogError("window: no display to show the window on (use --headless, or run under xvfb-run)");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -68,6 +78,12 @@ bool Window::Open(int width, int height, bool hidden) {
     return false;
   }
   s.quit = false;
+  // The input layer polls SDL in window mode and hands every event on to us.
+  if (!Runtime::Headless()) {
+    static const bool listening = (Input::AddEventListener([](const SDL_Event& e) { Window::HandleEvent(e); }), true);
+    (void)listening;
+    s.externalPump = true;
+  }
   Refresh();
   return true;
 }
@@ -97,8 +113,12 @@ void Window::ClearQuit() { S().quit = false; }
 void Window::HandleEvent(const SDL_Event& e) {
   if (e.type == SDL_QUIT) {
     S().quit = true;
+    Runtime::Quit();
   } else if (e.type == SDL_WINDOWEVENT) {
-    if (e.window.event == SDL_WINDOWEVENT_CLOSE) S().quit = true;
+    if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+      S().quit = true;
+      Runtime::Quit();
+    }
     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) Refresh();
   }
 }
@@ -128,6 +148,13 @@ void Window::Refresh() {
   if (r.width >= 1 && r.height >= 1) {
     Screen::width = static_cast<int>(r.width);
     Screen::height = static_cast<int>(r.height);
+    // The input layer maps mouse positions (window units, origin top-left) into the game area.
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(s.window, &ww, &wh);
+    float sx = static_cast<float>(ww) / static_cast<float>(std::max(s.drawW, 1));
+    float sy = static_cast<float>(wh) / static_cast<float>(std::max(s.drawH, 1));
+    Rect inWindow{r.x * sx, (static_cast<float>(s.drawH) - r.yMax()) * sy, r.width * sx, r.height * sy};
+    if (inWindow.width > 0 && inWindow.height > 0) Input::SetWindowMapping(inWindow, Screen::width, Screen::height);
   }
 }
 

@@ -4,10 +4,12 @@
 // window has; the rest of the window shows as bars. Headless, nothing here is
 // opened and the renderer skips every GL call.
 //
-// Events: the input layer owns the SDL event queue. It calls
-// Window::SetExternalEventPump(true) once and hands every event to
-// Window::HandleEvent. Until someone does, the renderer drains the queue itself
-// at the end of the input phase (a fallback so a window alone can be closed).
+// Events: the input layer owns the SDL event queue in window mode; Open
+// subscribes Window::HandleEvent to it (Input::AddEventListener) and tells it
+// where the game area lies (Input::SetWindowMapping) whenever the size
+// changes. Closing the window asks the program to quit (Runtime::Quit). When
+// no one pumps (a window opened in a headless run), the renderer drains the
+// queue itself in the input phase.
 
 #include <string>
 
@@ -25,8 +27,9 @@ class Window {
   static constexpr int kAspectHeight = 960;
 
   /// Opens a width x height window titled "Arena" with vsync and a GL
-  /// context; hidden windows still render (offscreen screenshots). False
-  /// (and one logged line) when there is no display or no OpenGL 3.3.
+  /// context; hidden windows still render (offscreen screenshots, also on
+  /// SDL's offscreen driver when there is no display at all). False (and one
+  /// logged line) when there is no display for a shown window or no OpenGL 3.3.
   static bool Open(int width = kAspectWidth, int height = kAspectHeight, bool hidden = false);
   /// Closes the window and frees every GL object; no-op when not open.
   static void Close();

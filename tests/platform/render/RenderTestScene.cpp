@@ -1,13 +1,10 @@
 // The room drawn by the screenshot tests, built in code.
 
-#include <cmath>
-
 #include "platform/render/Camera.h"
 #include "platform/render/CharacterPrefab.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/Texture.h"
 #include "RenderFixture.h"
 
 namespace Arena::RenderTest {
@@ -22,28 +19,6 @@ GameObject* Solid(const std::string& name, Vector3 pos, const MeshSpec& spec, Co
   go->AddComponent<MeshFilter>()->spec = spec;
   go->AddComponent<MeshRenderer>()->material.color = color;
   return go;
-}
-
-// Warm wooden planks running away from the camera, a few shades apart.
-std::shared_ptr<Texture> Planks() {
-  const int w = 128, h = 256, planks = 4;
-  auto t = std::make_shared<Texture>(w, h);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      int plank = x * planks / w;
-      int seamOffset = (plank * 157) % h;
-      bool seam = x % (w / planks) == 0 || (y + seamOffset) % h < 2;
-      float shade = 0.93f + 0.07f * std::sin(static_cast<float>(plank) * 2.7f) +
-                    0.025f * std::sin(static_cast<float>(y) * 0.05f + static_cast<float>(plank));
-      if (seam) shade *= 0.82f;
-      uint8_t* p = &t->pixels[(static_cast<size_t>(y) * w + x) * 4];
-      p[0] = static_cast<uint8_t>(std::min(255.0f, 236 * shade));
-      p[1] = static_cast<uint8_t>(std::min(255.0f, 204 * shade));
-      p[2] = static_cast<uint8_t>(std::min(255.0f, 160 * shade));
-      p[3] = 255;
-    }
-  }
-  return t;
 }
 
 }  // namespace
@@ -64,7 +39,7 @@ Room BuildRoom() {
   sun->AddComponent<Light>();
 
   room.floor = Solid("Floor", {0, 0, 4}, MeshSpec::Plane({10, 24}, 1), Color::white());
-  room.floor->GetComponent<MeshRenderer>()->material.texture = Planks();
+  room.floor->GetComponent<MeshRenderer>()->material.texturePath = "textures/generated/planks.png";
   room.floor->GetComponent<MeshRenderer>()->material.tiling = {3, 6};
   const Color wall = Color::Hex(0xa9dcc9), trim = Color::Hex(0xf7f1e3);
   Solid("WallL", {-5.2f, 1.1f, 4}, MeshSpec::Box({0.4f, 2.2f, 24}), wall);

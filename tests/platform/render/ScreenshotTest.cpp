@@ -16,6 +16,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
+#include "platform/scene/SceneLoader.h"
 #include "RenderFixture.h"
 
 using namespace Arena;
@@ -31,6 +32,42 @@ Pixel At(const Texture& t, float x, float y) {
   int ix = std::clamp(static_cast<int>(x), 0, t.width - 1), iy = std::clamp(static_cast<int>(y), 0, t.height - 1);
   const uint8_t* p = &t.pixels[(static_cast<size_t>(iy) * t.width + ix) * 4];
   return {p[0], p[1], p[2]};
+}
+
+// What any picture of the test room must show.
+void CheckRoom(const Texture& shot, const RenderTest::Room& room) {
+  // Not a blank or flat picture.
+  std::set<int> colours;
+  for (int y = 0; y < shot.height; y += 3)
+    for (int x = 0; x < shot.width; x += 3) {
+      Pixel p = At(shot, static_cast<float>(x), static_cast<float>(y));
+      colours.insert((p.r >> 3) << 10 | (p.g >> 3) << 5 | (p.b >> 3));
+    }
+  EXPECT_GT(colours.size(), 400u);
+
+  // The yellow ball is where the camera's projection says.
+  Camera* cam = Camera::main();
+  Vector3 ball = cam->WorldToScreenPoint(room.ball->transform()->position());
+  Pixel b = At(shot, ball.x, ball.y);
+  EXPECT_GT(b.r, 150) << "ball at " << ball.x << "," << ball.y;
+  EXPECT_GT(b.g, 110);
+  EXPECT_LT(b.b, b.r / 2);
+
+  // The ball's shadow: where the sun's ray through the ball hits the floor,
+  // the floor is darker than a little further along the same ray.
+  Vector3 sun = Light::main()->transform()->forward();
+  Vector3 c = room.ball->transform()->position();
+  Vector3 onFloor = c + sun * (c.y / -sun.y);
+  Vector3 beside = onFloor + Vector3{sun.x, 0, sun.z}.normalized() * 0.9f;
+  Pixel inShadow = At(shot, cam->WorldToScreenPoint(onFloor).x, cam->WorldToScreenPoint(onFloor).y);
+  Pixel lit = At(shot, cam->WorldToScreenPoint(beside).x, cam->WorldToScreenPoint(beside).y);
+  EXPECT_LT(inShadow.luma() + 25, lit.luma()) << "shadow " << inShadow.luma() << " vs lit " << lit.luma();
+
+  // The sky shows above the back wall, lighter at the horizon than at the top.
+  Pixel top = At(shot, 10, 955), horizon = At(shot, 10, 790);
+  EXPECT_GT(top.b, top.r);
+  EXPECT_GT(horizon.luma(), top.luma());
+
 }
 
 class RenderScreenshot : public RenderTest::SceneFixture {
@@ -88,37 +125,7 @@ TEST_F(RenderScreenshot, RoomIsLitShadowedAndMatchesTheProjection) {
   ASSERT_EQ(shot->height, 960);
   EXPECT_EQ(Renderer::Get().stats().msaaSamples, 4);
 
-  // Not a blank or flat picture.
-  std::set<int> colours;
-  for (int y = 0; y < shot->height; y += 3)
-    for (int x = 0; x < shot->width; x += 3) {
-      Pixel p = At(*shot, static_cast<float>(x), static_cast<float>(y));
-      colours.insert((p.r >> 3) << 10 | (p.g >> 3) << 5 | (p.b >> 3));
-    }
-  EXPECT_GT(colours.size(), 400u);
-
-  // The yellow ball is where the camera's projection says.
-  Camera* cam = Camera::main();
-  Vector3 ball = cam->WorldToScreenPoint(room.ball->transform()->position());
-  Pixel b = At(*shot, ball.x, ball.y);
-  EXPECT_GT(b.r, 150) << "ball at " << ball.x << "," << ball.y;
-  EXPECT_GT(b.g, 110);
-  EXPECT_LT(b.b, b.r / 2);
-
-  // The ball's shadow: where the sun's ray through the ball hits the floor,
-  // the floor is darker than a little further along the same ray.
-  Vector3 sun = Light::main()->transform()->forward();
-  Vector3 c = room.ball->transform()->position();
-  Vector3 onFloor = c + sun * (c.y / -sun.y);
-  Vector3 beside = onFloor + Vector3{sun.x, 0, sun.z}.normalized() * 0.9f;
-  Pixel inShadow = At(*shot, cam->WorldToScreenPoint(onFloor).x, cam->WorldToScreenPoint(onFloor).y);
-  Pixel lit = At(*shot, cam->WorldToScreenPoint(beside).x, cam->WorldToScreenPoint(beside).y);
-  EXPECT_LT(inShadow.luma() + 25, lit.luma()) << "shadow " << inShadow.luma() << " vs lit " << lit.luma();
-
-  // The sky shows above the back wall, lighter at the horizon than at the top.
-  Pixel top = At(*shot, 10, 955), horizon = At(*shot, 10, 790);
-  EXPECT_GT(top.b, top.r);
-  EXPECT_GT(horizon.luma(), top.luma());
+  CheckRoom(*shot, room);
 
   // 2D on top: the blue score marker, the clip, the turned quad.
   Pixel marker = At(*shot, 140, 910);
@@ -206,4 +213,16 @@ TEST_F(RenderScreenshot, WiderWindowGetsBarsAndTheSameGameArea) {
   Pixel p = At(*shot, 5, 5);
   EXPECT_GT(p.b, 240);
   EXPECT_LT(p.r, 60);
+}
+
+TEST_F(RenderScreenshot, RoomFromTheSceneFileLooksTheSame) {
+  Engine::Get().ActivateScene(SceneLoader::LoadFile("RenderTest"));
+  RenderTest::Room room;
+  room.camera = GameObject::Find("Main Camera");
+  room.ball = GameObject::Find("Ball");
+  room.floor = GameObject::Find("Floor");
+  ASSERT_TRUE(room.camera && room.ball && room.floor);
+  auto shot = Shoot("render_room_file.png");
+  ASSERT_NE(shot, nullptr);
+  CheckRoom(*shot, room);
 }
