@@ -379,9 +379,17 @@ void Renderer::OnInput() {
 
 void Renderer::OnReset() {
   DrawList2D::Get().Clear();
+  lastQuads_.clear();
   Screenshot::Drop();
   MeshSpec::ClearShared();
   impl_->badMeshes.clear();
+}
+
+void Renderer::FinishQuads() {
+  // The list becomes last frame's record (for tests and tools) and starts empty.
+  DrawList2D& list = DrawList2D::Get();
+  lastQuads_.swap(list.quads);
+  list.Clear();
 }
 
 void Renderer::OnDraw() {
@@ -391,14 +399,14 @@ void Renderer::OnDraw() {
       Debug::LogWarning("screenshot: needs a window (run with a display, or under xvfb-run); request dropped");
       Screenshot::Drop();
     }
-    DrawList2D::Get().Clear();
+    FinishQuads();
     return;
   }
   Window::Refresh();
   const Rect game = Window::gameRect();
   const int w = static_cast<int>(game.width), h = static_cast<int>(game.height);
   if (w < 1 || h < 1 || !I.EnsureTargets(w, h)) {
-    DrawList2D::Get().Clear();
+    FinishQuads();
     return;
   }
   stats_ = {};
@@ -640,7 +648,7 @@ void Renderer::OnDraw() {
     stats_.quads = static_cast<int>(n);
     gl::Disable(GL_SCISSOR_TEST);
   }
-  list.Clear();
+  FinishQuads();
 
   // --- resolve, screenshots, window --------------------------------------
   if (I.samples) {

@@ -9,13 +9,13 @@
 // It runs late in the draw phase (order 1000), after the UI filled the list.
 
 #include <memory>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/render/DrawList2D.h"
 
 namespace Arena {
-
-class Texture;
 
 class Renderer : public Module {
  public:
@@ -41,6 +41,9 @@ class Renderer : public Module {
     int msaaSamples = 0;
   };
   const Stats& stats() const { return stats_; }
+  /// The 2D quads of the last draw phase, in drawing order (window or
+  /// headless), so tests can see what the UI drew. Valid until the next draw phase.
+  const std::vector<Quad2D>& lastQuads() const { return lastQuads_; }
 
   /// Called by Window::Open once GL functions are loaded; false when the
   /// shaders or targets cannot be made.
@@ -56,8 +59,10 @@ class Renderer : public Module {
  private:
   Renderer();
   ~Renderer() override;
+  void FinishQuads();
   std::unique_ptr<Impl> impl_;
   Stats stats_;
+  std::vector<Quad2D> lastQuads_;
 };
 
 }  // namespace Arena

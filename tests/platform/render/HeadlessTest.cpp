@@ -9,6 +9,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
@@ -56,6 +57,9 @@ TEST_F(Headless, DrawPhaseEmptiesTheQuadListAndDropsScreenshots) {
   Screenshot::Request(std::string(ARENA_BINARY_DIR) + "/headless.png");
   Engine::Get().Frame(1.0 / 60);
   EXPECT_TRUE(DrawList2D::Get().quads.empty());
+  // What was drawn stays readable until the next draw phase.
+  ASSERT_EQ(Renderer::Get().lastQuads().size(), 2u);
+  EXPECT_EQ(Renderer::Get().lastQuads()[1].rect, (Rect{5, 5, 10, 10}));
   EXPECT_FALSE(Screenshot::pending());
   bool warned = false;
   for (auto& j : lines)
