@@ -19,9 +19,10 @@ GameObject* Part(const std::string& name, Transform* parent, Vector3 localPos, c
 }
 
 void Dress(GameObject* root, const Palette& p) {
-  Transform* t = root->transform();
-  // Torso: a capsule from the hips to the shoulders.
-  Part("Body", t, {0, 1.02f, 0}, MeshSpec::Capsule(0.26f, 0.78f, 24), p.shirt, 0.1f);
+  // Body stands on the figure's origin with the torso mesh raised to chest
+  // height, so a clip that leans or lifts Body moves the whole figure with it.
+  GameObject* body = Part("Body", root->transform(), {}, MeshSpec::Capsule(0.26f, 0.78f, 24, {0, 1.02f, 0}), p.shirt, 0.1f);
+  Transform* t = body->transform();
   GameObject* head = Part("Head", t, {0, 1.55f, 0}, MeshSpec::Sphere(0.21f, 28), p.skin, 0.2f);
   Transform* h = head->transform();
   // Hair cap sits back and up on the head; eyes look along +z.

@@ -1,10 +1,13 @@
 #pragma once
 // A simple articulated character made of primitives, for throwers and crowd.
-// Its children, by name, are what animation clips move:
-//   Body, Head, ArmL, ArmR, LegL, LegR
-// Arms pivot at the shoulder and legs at the hip (their meshes hang below
-// their origin), so a clip that turns "ArmR" swings the arm. The root stands
-// on its origin, about 1.7 units tall, facing +z.
+// The parts animation clips move, by path below the root:
+//   Body              torso; stands on the root's origin (pivot at the feet)
+//     Head            (with Hair, EyeL, EyeR, Nose)
+//     ArmL, ArmR      pivot at the shoulder, the arm hanging below (-y)
+//     LegL, LegR      pivot at the hip
+// so "Body/ArmR" turned about z raises the arm sideways (ArmR positive, ArmL
+// negative) and about x swings it forward (negative). About 1.75 units tall,
+// facing +z.
 
 #include <memory>
 #include <string>

@@ -77,8 +77,8 @@ Room BuildRoom() {
   room.rival->transform()->localPosition = {1.4f, 0, 12.8f};
   room.rival->transform()->SetLocalEulerAngles({0, 200, 0});
   // The rival waves: its right arm turned up from the shoulder.
-  room.rival->transform()->Find("ArmR")->SetLocalEulerAngles({0, 0, 140});
-  room.player->transform()->Find("ArmR")->SetLocalEulerAngles({-40, 0, 0});
+  room.rival->transform()->Find("Body/ArmR")->SetLocalEulerAngles({0, 0, 140});
+  room.player->transform()->Find("Body/ArmR")->SetLocalEulerAngles({-40, 0, 0});
   return room;
 }
 
