@@ -48,9 +48,9 @@ btCollisionShape* MeshCollider::CreateShape(Vector3 scale, bool forBody, std::sh
   if (convex || forBody) {
     auto* hull = new btConvexHullShape();
     for (const Vector3& v : mesh_.vertices) hull->addPoint(detail::Bt(Vector3::Scale(v, scale)), false);
-    hull->recalcLocalAabb();
     hull->optimizeConvexHull();
     hull->setMargin(0.01f);
+    hull->recalcLocalAabb();
     return hull;
   }
   auto data = std::make_shared<TriangleData>();

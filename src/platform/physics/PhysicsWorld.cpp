@@ -515,6 +515,17 @@ void PhysicsWorld::Impl::CollectPairs() {
     if (!trigger && oa->isStaticOrKinematicObject() && ob->isStaticOrKinematicObject()) continue;
     const float limit = trigger ? 0.0f : kContactOffset;
     Pair p;
+    // Nothing pushes a trigger's points apart, so Bullet would keep refreshing
+    // the first point of an overlap (ever deeper along its old normal) until
+    // the boxes part. Read them, then start over: the next step finds the
+    // overlap afresh.
+    struct ClearAfter {
+      btPersistentManifold* m;
+      bool on;
+      ~ClearAfter() {
+        if (on) m->clearManifold();
+      }
+    } clear{m, trigger};
     for (int j = 0; j < np; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
       if (pt.getDistance() > limit) continue;
@@ -820,6 +831,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
   float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
   btVector3 from = Bt(origin), to = Bt(origin + dir * reach);
   ClosestRay cb(from, to, hitTriggers);
+  cb.m_collisionFilterGroup = kGroupStatic | kGroupBody;  // a ray meets both kinds
   impl_->world->rayTest(from, to, cb);
   if (!cb.hasHit()) return false;
   if (hit) {
