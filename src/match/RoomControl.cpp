@@ -10,6 +10,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/Strings.h"
 #include "platform/input/Screen.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/Fields.h"
 #include "platform/scene/SceneManager.h"
 #include "progress/GameData.h"
@@ -129,8 +131,9 @@ void RoomControl::SetAiSpeed() {
 
 void RoomControl::ComputationAiSpeed() { aiSpeed = 0.3f; }
 
-void RoomControl::SetBallDrag(float /*drag*/) {
-  // The ball's rigid body comes with the physics layer.
+void RoomControl::SetBallDrag(float drag) {
+  if (!ballObj) return;
+  if (Rigidbody* rb = ballObj->GetComponentInChildren<Rigidbody>(true)) rb->drag = drag;
 }
 
 void RoomControl::SetPlayerScoreUI() {
@@ -143,6 +146,7 @@ void RoomControl::SetPlayerScoreUI() {
 void RoomControl::InitRoomControl() {
   if (isStranger)
     for (size_t i = 0; i < strangerArray.size(); ++i) StartCoroutine(RandomPlayer(static_cast<int>(i)));
+  Physics::gravity = Vector3{0.0f, gravity, 0.0f};
   AudioManager::singleton->Play("BGM");
   ShowLevel();
 }

@@ -6,6 +6,8 @@
 
 #include "MatchFixture.h"
 #include "hud/GameUi.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "throwing/Ai.h"
 #include "throwing/BallScripts.h"
 
@@ -98,6 +100,18 @@ TEST_F(Room, StartSequenceHandsOutBallsAndStartsTheMatch) {
   auto sounds = Texts("sound", "name");
   EXPECT_NE(std::find(sounds.begin(), sounds.end(), "BGM"), sounds.end());
   EXPECT_EQ(Texts("hint", "text"), (Strings{"Level 3"}));
+}
+
+TEST_F(Room, StartSetsGravityAndTheBallTemplatesDrag) {
+  auto tmpl = GameObject::CreateDetached("Ball");
+  auto* rb = tmpl->AddComponent<Rigidbody>();
+  TestRoom* room = LoadMatch();
+  room->ballObj = tmpl.get();
+  room->ballDrag = 0.7f;
+  room->gravity = -45.0f;
+  Frames(1);
+  EXPECT_FLOAT_EQ(rb->drag, 0.7f);
+  EXPECT_EQ(Physics::gravity, (Vector3{0.0f, -45.0f, 0.0f}));
 }
 
 TEST_F(Room, MissingHudIsLoggedAndTheMatchGoesOn) {

@@ -12,6 +12,8 @@
 #include "support/EngineFixture.h"
 #include "throwing/CharacterControl.h"
 #include "throwing/CharacterObj.h"
+#include "throwing/CharacterMesh.h"
+#include "throwing/CharacterMesh2.h"
 #include "throwing/CharacterObj2.h"
 
 using namespace Arena;
@@ -168,6 +170,41 @@ TEST_F(Characters, SecondCategorySwitcherStartsBeforeTheFirstFrame) {
   Frames(1);
   EXPECT_NE(GameObject::Find("Ball/B"), nullptr);
   EXPECT_EQ(GameObject::Find("Ball/C"), nullptr);
+  EXPECT_EQ(Count("切换展示角色"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Characters, MeshSwitcherGivesTheSelectedThenThePreviewedMesh) {
+  GameData::UsedIndex2 = 1;
+  GameData::ShowCharacterIndex2 = 1;
+  LoadJson(nlohmann::json::parse(R"({"name": "Game1", "objects": [
+    {"name": "Ball", "components": [{"type": "CharacterMesh2", "fields": {"meshes": [
+        {"shape": "sphere", "radius": 0.5}, {"shape": "box"}, {"shape": "torus"}]}}],
+     "children": [{"name": "Body", "components": [{"type": "MeshFilter"}]}]}]})"));
+  auto* filter = GameObject::Find("Ball/Body")->GetComponent<MeshFilter>();
+  Frames(1);
+  EXPECT_EQ(filter->spec.shape, MeshSpec::Shape::Box);
+  GameData::ShowCharacterIndex2 = 2;
+  Frames(1);
+  EXPECT_EQ(filter->spec.shape, MeshSpec::Shape::Torus);
+  EXPECT_EQ(Count("切换展示角色"), 1);
+  GameData::ShowCharacterIndex = 0;  // the other category's preview: not this switcher's
+  Frames(1);
+  EXPECT_EQ(filter->spec.shape, MeshSpec::Shape::Torus);
+}
+
+TEST_F(Characters, MeshSwitcherWithoutHolderSkipsTheMesh) {
+  GameData::ShowCharacterIndex = 0;
+  GameObject* g = GameObject::Create("Bare");
+  auto* m = g->AddComponent<CharacterMesh>();
+  m->meshes = {MeshSpec::Box(Vector3::one()), MeshSpec::Sphere(0.5f)};
+  Frames(1);
+  GameData::ShowCharacterIndex = 1;
+  Frames(1);
+  // The change is followed (and logged) even though there is no holder to dress.
   EXPECT_EQ(Count("切换展示角色"), 1);
 }
 
