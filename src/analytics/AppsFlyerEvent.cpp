@@ -12,7 +12,8 @@ ARENA_REGISTER_COMPONENT(AppsFlyerEvent)
 void AppsFlyerEvent::OnTrickEvent(const std::string& eventName, const std::string& eventValue) {
   std::map<std::string, std::string> values;
   values[eventName] = eventValue;
-  // PENDING-ATTRIBUTION: hand over to the attribution layer once it is in.
+  // Until the attribution layer is in the build the event is recorded in the
+  // trace only; the attribution layer writes this same line when it sends.
   Trace::Write("event", {{"name", eventName}, {"values", values}});
 }
 
