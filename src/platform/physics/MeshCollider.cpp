@@ -1,0 +1,83 @@
+#include "platform/physics/MeshCollider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/PhysicsSlots.h"
+#include "platform/scene/ComponentRegistry.h"
+
+namespace Arena {
+
+ARENA_REGISTER_COMPONENT(MeshCollider)
+
+namespace {
+// Triangle data a static mesh shape points into; lives as long as the shape.
+struct TriangleData {
+  std::vector<btScalar> vertices;
+  std::vector<int> indices;
+  std::unique_ptr<btTriangleIndexVertexArray> array;
+};
+}  // namespace
+
+void MeshCollider::SetMesh(CollisionMesh m) {
+  if (!m.IsValid()) {
+    Debug::LogError("MeshCollider on '" + (gameObject() ? gameObject()->name : std::string("?")) +
+                    "': mesh has no triangles or an index outside its vertices; kept the old mesh");
+    return;
+  }
+  mesh_ = std::move(m);
+  ++revision_;
+}
+
+void MeshCollider::Reflect(Fields& f) {
+  Collider::Reflect(f);
+  f("convex", convex);
+  f("mesh", mesh_);
+  if (f.mode() == Fields::Mode::Load) ++revision_;
+}
+
+Collider::ShapeKey MeshCollider::Key() const {
+  return {{convex ? 1.0f : 0.0f, static_cast<float>(revision_), static_cast<float>(mesh_.vertices.size())}};
+}
+
+btCollisionShape* MeshCollider::CreateShape(Vector3 scale, bool forBody, std::shared_ptr<void>& keep) const {
+  if (convex || forBody) {
+    auto* hull = new btConvexHullShape();
+    for (const Vector3& v : mesh_.vertices) hull->addPoint(detail::Bt(Vector3::Scale(v, scale)), false);
+    hull->optimizeConvexHull();
+    hull->setMargin(0.01f);
+    hull->recalcLocalAabb();
+    return hull;
+  }
+  auto data = std::make_shared<TriangleData>();
+  for (const Vector3& v : mesh_.vertices) {
+    Vector3 s = Vector3::Scale(v, scale);
+    data->vertices.insert(data->vertices.end(), {s.x, s.y, s.z});
+  }
+  data->indices = mesh_.indices;
+  data->array = std::make_unique<btTriangleIndexVertexArray>(
+      mesh_.triangleCount(), data->indices.data(), static_cast<int>(3 * sizeof(int)),
+      static_cast<int>(mesh_.vertices.size()), data->vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+  auto* shape = new btBvhTriangleMeshShape(data->array.get(), true);
+  keep = data;
+  return shape;
+}
+
+float MeshCollider::InnerRadius(Vector3 scale) const {
+  if (mesh_.vertices.empty()) return 0.0f;
+  Vector3 lo = Vector3::Scale(mesh_.vertices[0], scale), hi = lo;
+  for (const Vector3& v : mesh_.vertices) {
+    Vector3 s = Vector3::Scale(v, scale);
+    lo = {std::min(lo.x, s.x), std::min(lo.y, s.y), std::min(lo.z, s.z)};
+    hi = {std::max(hi.x, s.x), std::max(hi.y, s.y), std::max(hi.z, s.z)};
+  }
+  Vector3 e = (hi - lo) * 0.5f;
+  // A hull inside its box: half the smallest half extent is a safe guess.
+  return 0.5f * std::min({e.x, e.y, e.z});
+}
+
+}  // namespace Arena

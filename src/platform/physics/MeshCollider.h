@@ -1,0 +1,32 @@
+#pragma once
+// A collider made from a triangle mesh.
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/CollisionMesh.h"
+
+namespace Arena {
+
+/// Static: the exact triangles (no volume, one-sided thickness of zero).
+/// Moving with a body, or when convex is set: the convex hull of the vertices.
+class MeshCollider : public Collider {
+ public:
+  bool convex = false;
+
+  const CollisionMesh& mesh() const { return mesh_; }
+  /// Replaces the geometry; the shape is rebuilt at the next step. An invalid
+  /// mesh logs one line and is ignored.
+  void SetMesh(CollisionMesh m);
+
+  void Reflect(Fields& f) override;
+
+ protected:
+  ShapeKey Key() const override;
+  btCollisionShape* CreateShape(Vector3 scale, bool forBody, std::shared_ptr<void>& keep) const override;
+  float InnerRadius(Vector3 scale) const override;
+
+ private:
+  CollisionMesh mesh_ = CollisionMesh::Cube();
+  int revision_ = 0;
+};
+
+}  // namespace Arena

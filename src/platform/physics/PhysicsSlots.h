@@ -1,0 +1,105 @@
+#pragma once
+// Internal to the physics folder: what the world keeps per component, and the
+// conversions between our math types and Bullet's. Not for game code.
+
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/Math.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace Arena::detail {
+
+inline btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion Bt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Vector3 Ar(const btVector3& v) {
+  return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())};
+}
+inline Quaternion Ar(const btQuaternion& q) {
+  return {static_cast<float>(q.x()), static_cast<float>(q.y()), static_cast<float>(q.z()), static_cast<float>(q.w())};
+}
+
+struct Pose {
+  Vector3 position;
+  Quaternion rotation;
+  Vector3 scale = Vector3::one();
+};
+
+/// Notices a change of a transform's pose relative to an ancestor (or the
+/// world) without computing it: keeps the local values and parent links of
+/// every transform on the way up and compares them.
+class PoseWatch {
+ public:
+  /// True when anything on the chain from t up to (not including) stop differs.
+  bool Changed(const Transform* t, const Transform* stop) const;
+  /// Remembers the chain and returns the pose of t relative to stop (world when nullptr).
+  Pose Capture(const Transform* t, const Transform* stop);
+  /// Pose of t's parent relative to stop, as of the last Capture.
+  const Pose& parentPose() const { return parent_; }
+  /// After writing t's own local position and rotation: remember them.
+  void UpdateSelf(const Transform* t);
+  void Clear() { chain_.clear(); }
+
+ private:
+  struct Link {
+    const Transform* t;
+    Vector3 p;
+    Quaternion r;
+    Vector3 s;
+  };
+  std::vector<Link> chain_;
+  Pose parent_;
+};
+
+struct BodySlot;
+
+/// userPointer of every Bullet object the world makes.
+struct Owner {
+  Collider* single = nullptr;  // standalone collider
+  BodySlot* body = nullptr;    // rigid body: colliders by compound child index
+  Collider* At(int childIndex) const;
+};
+
+struct ColliderSlot {
+  Collider* collider = nullptr;
+  // The built shape and what it was built from.
+  std::unique_ptr<btCollisionShape> shape;
+  std::shared_ptr<void> keep;
+  Collider::ShapeKey key;
+  Vector3 scale;
+  bool forBody = false;
+  bool trigger = false;
+  // Attachment: the body this collider moves with (nullptr: static).
+  Rigidbody* body = nullptr;
+  // Standalone object: static colliders and triggers that follow a body.
+  std::unique_ptr<btCollisionObject> object;
+  Owner owner;
+  PoseWatch watch;  // standalone: world pose; body solid: pose relative to the body
+  Pose pose;
+  PhysicMaterial material;
+  int childIndex = -1;  // in the body's compound
+};
+
+struct BodySlot {
+  Rigidbody* rb = nullptr;
+  int index = -1;  // in the world's body list (topology pass)
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<Collider*> solids;  // by compound child index
+  Owner owner;
+  bool dirty = true;   // rebuild before the next step
+  PoseWatch watch;     // world pose of the body's transform
+  Pose pose;
+  float mass = 0.0f;
+  bool kinematic = false;
+  RigidbodyConstraints constraints = RigidbodyConstraints::None;
+  PhysicMaterial material;
+  Vector3 readVelocity, readAngular;  // what the last step left in the component
+  Vector3 stepVelocity;               // velocity entering this step's contacts
+};
+
+}  // namespace Arena::detail

@@ -1,0 +1,850 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cmath>
+
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsSlots.h"
+
+namespace Arena {
+
+using namespace detail;
+
+namespace {
+
+// Collision groups: static colliders never test against each other.
+constexpr int kGroupStatic = 1;
+constexpr int kGroupBody = 2;
+// Solid surfaces closer than this count as touching, so a resting contact
+// does not flicker between exit and enter as the solver settles it.
+constexpr float kContactOffset = 0.01f;
+// A body slower than this (units/s and radians/s) for two seconds sleeps.
+constexpr float kSleepLinear = 0.1f;
+constexpr float kSleepAngular = 0.1f;
+// Fast-motion sweeps use a sphere a little smaller than the body's inner
+// radius, so resting contacts do not stop them.
+constexpr float kSweptRadiusShare = 0.9f;
+
+// Touching surfaces use the average of their values, as the game's scenes
+// were tuned with.
+btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
+}
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getFriction() + b->getFriction()) * btScalar(0.5);
+}
+
+btTransform ToBt(Vector3 p, Quaternion q) { return btTransform(Bt(q), Bt(p)); }
+
+// World pose of a collider's shape: the object pose moved to the scaled centre.
+btTransform ShapeTransform(const Pose& pose, Vector3 center) {
+  return ToBt(pose.position + pose.rotation * Vector3::Scale(pose.scale, center), pose.rotation);
+}
+
+float Damping(float drag, float dt) { return std::max(0.0f, 1.0f - drag * dt); }
+
+Vector3 Frozen(Vector3 v, RigidbodyConstraints c, int shift) {
+  int bits = static_cast<int>(c) >> shift;
+  if (bits & 2) v.x = 0;
+  if (bits & 4) v.y = 0;
+  if (bits & 8) v.z = 0;
+  return v;
+}
+
+btVector3 Factor(RigidbodyConstraints c, int shift) {
+  int bits = static_cast<int>(c) >> shift;
+  auto f = [bits](int bit) { return (bits & bit) ? btScalar(0) : btScalar(1); };
+  return {f(2), f(4), f(8)};
+}
+
+bool IsZero(Vector3 v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+
+  std::vector<Collider*> colliders;  // enabled and active, in joining order
+  std::vector<Rigidbody*> bodies;
+  bool topologyDirty = true;
+  Vector3 appliedGravity = Physics::kDefaultGravity;
+  long long steps = 0;
+
+  struct RawPoint {
+    Vector3 onA, onB, normalOnB;  // normal points from B toward A
+    float distance = 0, impulse = 0;
+  };
+  struct Pair {
+    int64_t idA = 0, idB = 0;  // idA < idB
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    bool trigger = false;
+    int count = 0;
+    std::array<RawPoint, 4> pts;
+    Vector3 relVel;  // velocity of B minus velocity of A
+  };
+  std::vector<Pair> prev, cur;
+  // Colliders that left the world while still in a pair: kept alive until
+  // their exit has been delivered.
+  std::vector<std::shared_ptr<Object>> keepAlive;
+  enum Kind { Enter, Stay, Exit };
+  struct Event {
+    Kind kind;
+    const Pair* pair;
+  };
+  std::vector<Event> events;
+
+  void CreateWorld();
+  void DropWorld();
+  void SyncAll();
+  void Topology();
+  void SyncStandalone(Collider* c);
+  void RebuildBody(BodySlot& b);
+  void CheckBody(BodySlot& b);
+  void ApplyForces(float dt);
+  void ReadBack(float dt);
+  void CollectPairs();
+  void Deliver();
+  void DeliverSide(Kind kind, const Pair& p, bool selfIsA);
+  void RemoveStandalone(ColliderSlot& s);
+  void RemoveBodyObject(BodySlot& b);
+  void HoldIfPaired(Collider* c);
+};
+
+// ---------------------------------------------------------------------------
+// World lifetime
+
+void PhysicsWorld::Impl::CreateWorld() {
+  config = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  broadphase = std::make_unique<btDbvtBroadphase>();
+  solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+  // Gravity, drag and forces are applied by the layer (ApplyForces).
+  world->setGravity(btVector3(0, 0, 0));
+  // Static colliders are re-boxed only when they move.
+  world->setForceUpdateAllAabbs(false);
+  gCalculateCombinedRestitutionCallback = &AverageRestitution;
+  gCalculateCombinedFrictionCallback = &AverageFriction;
+  topologyDirty = true;
+}
+
+void PhysicsWorld::Impl::DropWorld() {
+  // Forget every Bullet object; the components stay registered and rejoin a
+  // fresh world at the next sync.
+  for (Collider* c : colliders) {
+    ColliderSlot& s = *c->slot_;
+    RemoveStandalone(s);
+    s.shape.reset();
+    s.keep.reset();
+    s.body = nullptr;
+    s.childIndex = -1;
+    s.watch.Clear();
+  }
+  for (Rigidbody* rb : bodies) {
+    BodySlot& b = *rb->slot_;
+    RemoveBodyObject(b);
+    b.solids.clear();
+    b.dirty = true;
+    b.watch.Clear();
+  }
+  prev.clear();
+  cur.clear();
+  events.clear();
+  keepAlive.clear();
+  world.reset();
+  solver.reset();
+  broadphase.reset();
+  dispatcher.reset();
+  config.reset();
+  CreateWorld();
+}
+
+void PhysicsWorld::Impl::RemoveStandalone(ColliderSlot& s) {
+  if (!s.object) return;
+  if (world) world->removeCollisionObject(s.object.get());
+  s.object.reset();
+}
+
+void PhysicsWorld::Impl::RemoveBodyObject(BodySlot& b) {
+  if (b.body) {
+    if (world) world->removeRigidBody(b.body.get());
+    b.body.reset();
+  }
+  b.compound.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Sync: components -> Bullet
+
+void PhysicsWorld::Impl::Topology() {
+  // Which body each collider moves with, and which solids each body carries.
+  std::vector<std::vector<Collider*>> next(bodies.size());
+  for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->slot_->index = static_cast<int>(i);
+  for (Collider* c : colliders) {
+    ColliderSlot& s = *c->slot_;
+    Rigidbody* rb = nullptr;
+    for (GameObject* g = c->gameObject(); g && !rb; g = g->parentObject()) {
+      Rigidbody* r = g->GetComponent<Rigidbody>();
+      if (r && r->slot_) rb = r;
+    }
+    bool standalone = !rb || c->isTrigger;
+    if (s.body != rb || static_cast<bool>(s.object) != standalone || s.trigger != c->isTrigger) {
+      RemoveStandalone(s);
+      s.shape.reset();
+      s.keep.reset();
+      s.watch.Clear();
+      s.childIndex = -1;
+      s.body = rb;
+      s.trigger = c->isTrigger;
+    }
+    if (rb && !c->isTrigger) next[static_cast<size_t>(rb->slot_->index)].push_back(c);
+  }
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    BodySlot& b = *bodies[i]->slot_;
+    if (b.solids != next[i]) {
+      b.solids = std::move(next[i]);
+      b.dirty = true;
+    }
+  }
+  topologyDirty = false;
+}
+
+void PhysicsWorld::Impl::SyncStandalone(Collider* c) {
+  ColliderSlot& s = *c->slot_;
+  Transform* t = c->transform();
+  const bool follower = s.body != nullptr;  // a trigger that moves with a body
+  const bool created = !s.object;
+  bool moved = created || s.watch.Changed(t, nullptr);
+  if (moved) s.pose = s.watch.Capture(t, nullptr);
+  Collider::ShapeKey key = c->Key();
+  bool reshape = !s.shape || !(s.key == key) || !(s.scale == s.pose.scale) || s.forBody != follower;
+  if (reshape) {
+    // A new shape needs new collision algorithms: leave and rejoin the broadphase.
+    RemoveStandalone(s);
+    s.keep.reset();
+    s.shape.reset(c->CreateShape(s.pose.scale, follower, s.keep));
+    s.key = key;
+    s.scale = s.pose.scale;
+    s.forBody = follower;
+  }
+  if (!s.object) {
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(s.shape.get());
+    int flags = follower ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    obj->setCollisionFlags(flags);
+    if (follower) obj->setActivationState(DISABLE_DEACTIVATION);
+    s.owner = Owner{c, nullptr};
+    obj->setUserPointer(&s.owner);
+    obj->setWorldTransform(ShapeTransform(s.pose, c->ShapeCenter()));
+    obj->setFriction(c->material.friction);
+    obj->setRestitution(c->material.bounciness);
+    s.material = c->material;
+    s.object = std::move(obj);
+    if (follower) world->addCollisionObject(s.object.get(), kGroupBody, kGroupStatic | kGroupBody);
+    else world->addCollisionObject(s.object.get(), kGroupStatic, kGroupBody);
+    return;
+  }
+  if (moved) {
+    s.object->setWorldTransform(ShapeTransform(s.pose, c->ShapeCenter()));
+    world->updateSingleAabb(s.object.get());
+  }
+  if (!(s.material == c->material)) {
+    s.object->setFriction(c->material.friction);
+    s.object->setRestitution(c->material.bounciness);
+    s.material = c->material;
+  }
+}
+
+void PhysicsWorld::Impl::RebuildBody(BodySlot& b) {
+  RemoveBodyObject(b);
+  Rigidbody* rb = b.rb;
+  Transform* t = rb->transform();
+  b.pose = b.watch.Capture(t, nullptr);
+  b.mass = rb->mass;
+  b.kinematic = rb->isKinematic;
+  b.constraints = rb->constraints;
+  b.dirty = false;
+  if (b.solids.empty()) return;  // no shape: moved by the layer alone (ApplyForces)
+
+  float inner = std::numeric_limits<float>::infinity();
+  for (Collider* c : b.solids) {
+    ColliderSlot& s = *c->slot_;
+    s.pose = s.watch.Capture(c->transform(), t);
+    Vector3 scale = Vector3::Scale(b.pose.scale, s.pose.scale);
+    Collider::ShapeKey key = c->Key();
+    if (!s.shape || !(s.key == key) || !(s.scale == scale) || !s.forBody) {
+      s.keep.reset();
+      s.shape.reset(c->CreateShape(scale, true, s.keep));
+      s.key = key;
+      s.scale = scale;
+      s.forBody = true;
+    }
+    inner = std::min(inner, c->InnerRadius(scale));
+  }
+  Collider* first = b.solids[0];
+  btCollisionShape* shape = nullptr;
+  if (b.solids.size() == 1 && first->transform() == t && IsZero(first->ShapeCenter())) {
+    shape = first->slot_->shape.get();
+    first->slot_->childIndex = 0;
+  } else {
+    b.compound = std::make_unique<btCompoundShape>(b.solids.size() > 8);
+    for (size_t i = 0; i < b.solids.size(); ++i) {
+      Collider* c = b.solids[i];
+      ColliderSlot& s = *c->slot_;
+      Vector3 origin = Vector3::Scale(b.pose.scale, s.pose.position) +
+                       s.pose.rotation * Vector3::Scale(s.scale, c->ShapeCenter());
+      b.compound->addChildShape(ToBt(origin, s.pose.rotation), s.shape.get());
+      s.childIndex = static_cast<int>(i);
+    }
+    shape = b.compound.get();
+  }
+
+  if (!(rb->mass > 0.0f)) {
+    Debug::LogWarning("Rigidbody on '" + rb->gameObject()->name + "': mass must be > 0; using 1");
+    rb->mass = 1.0f;
+    b.mass = 1.0f;
+  }
+  btScalar mass = b.kinematic ? 0.0 : b.mass;
+  btVector3 inertia(0, 0, 0);
+  if (!b.kinematic) shape->calculateLocalInertia(mass, inertia);
+  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+  info.m_startWorldTransform = ToBt(b.pose.position, b.pose.rotation);
+  info.m_linearDamping = 0;
+  info.m_angularDamping = 0;
+  info.m_friction = first->material.friction;
+  info.m_restitution = first->material.bounciness;
+  info.m_linearSleepingThreshold = kSleepLinear;
+  info.m_angularSleepingThreshold = kSleepAngular;
+  b.material = first->material;
+  b.body = std::make_unique<btRigidBody>(info);
+  btRigidBody* body = b.body.get();
+  b.owner = Owner{nullptr, &b};
+  body->setUserPointer(&b.owner);
+  body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  if (b.kinematic) {
+    body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body->setActivationState(DISABLE_DEACTIVATION);
+  } else {
+    body->setLinearFactor(Factor(b.constraints, 0));
+    body->setAngularFactor(Factor(b.constraints, 3));
+    body->setLinearVelocity(Bt(rb->velocity));
+    body->setAngularVelocity(Bt(rb->angularVelocity));
+  }
+  // Fast small bodies sweep their motion so thin walls stop them.
+  if (std::isfinite(inner) && inner > 0) {
+    body->setCcdMotionThreshold(inner);
+    body->setCcdSweptSphereRadius(inner * kSweptRadiusShare);
+  }
+  world->addRigidBody(body, kGroupBody, kGroupStatic | kGroupBody);
+  body->setGravity(btVector3(0, 0, 0));
+  b.readVelocity = rb->velocity;
+  b.readAngular = rb->angularVelocity;
+}
+
+void PhysicsWorld::Impl::CheckBody(BodySlot& b) {
+  Rigidbody* rb = b.rb;
+  Transform* t = rb->transform();
+  if (!b.dirty) {
+    if (rb->isKinematic != b.kinematic || !(rb->constraints == b.constraints)) b.dirty = true;
+    // A child collider moved or changed relative to the body, or its material changed.
+    for (Collider* c : b.solids) {
+      ColliderSlot& s = *c->slot_;
+      if (!(s.key == c->Key()) || (c->transform() != t && s.watch.Changed(c->transform(), t))) b.dirty = true;
+    }
+    if (!b.solids.empty() && !(b.solids[0]->material == b.material) && b.body) {
+      b.body->setFriction(b.solids[0]->material.friction);
+      b.body->setRestitution(b.solids[0]->material.bounciness);
+      b.material = b.solids[0]->material;
+    }
+  }
+  if (!b.dirty && b.watch.Changed(t, nullptr)) {
+    Pose pose = b.watch.Capture(t, nullptr);
+    if (!(pose.scale == b.pose.scale)) {
+      b.dirty = true;
+    } else {
+      // Moved by hand (or a kinematic body following its Transform).
+      b.pose = pose;
+      if (b.body) {
+        btTransform tr = ToBt(pose.position, pose.rotation);
+        b.body->setWorldTransform(tr);
+        if (!b.kinematic) {
+          b.body->setInterpolationWorldTransform(tr);
+          b.body->activate(true);
+        }
+        world->updateSingleAabb(b.body.get());
+      }
+    }
+  }
+  if (b.dirty) RebuildBody(b);
+  if (b.body && !b.kinematic && b.mass != rb->mass && rb->mass > 0) {
+    btVector3 inertia(0, 0, 0);
+    b.body->getCollisionShape()->calculateLocalInertia(rb->mass, inertia);
+    b.body->setMassProps(rb->mass, inertia);
+    b.body->updateInertiaTensor();
+    b.mass = rb->mass;
+  }
+}
+
+void PhysicsWorld::Impl::SyncAll() {
+  for (Collider* c : colliders)
+    if (c->slot_->trigger != c->isTrigger) topologyDirty = true;
+  if (topologyDirty) Topology();
+  for (Collider* c : colliders)
+    if (!c->slot_->body || c->isTrigger) SyncStandalone(c);
+  for (Rigidbody* rb : bodies) CheckBody(*rb->slot_);
+}
+
+// ---------------------------------------------------------------------------
+// Forces, gravity and drag, then after the step poses and velocities back
+
+void PhysicsWorld::Impl::ApplyForces(float dt) {
+  const Vector3 g = Physics::gravity;
+  const bool gravityChanged = !(g == appliedGravity);
+  appliedGravity = g;
+  for (Rigidbody* rb : bodies) {
+    BodySlot& b = *rb->slot_;
+    if (rb->isKinematic) {
+      rb->pendingDv_ = rb->pendingDw_ = rb->pendingTorque_ = Vector3::zero();
+      continue;
+    }
+    btRigidBody* body = b.body.get();
+    bool poked = rb->wake_ || !IsZero(rb->pendingDv_) || !IsZero(rb->pendingDw_) || !IsZero(rb->pendingTorque_) ||
+                 !(rb->velocity == b.readVelocity) || !(rb->angularVelocity == b.readAngular) ||
+                 (gravityChanged && rb->useGravity);
+    rb->wake_ = false;
+    if (body) {
+      if (poked) body->activate(true);
+      // A sleeping body gathers nothing (Bullet zeroed its velocity).
+      if (!body->isActive()) {
+        rb->pendingDv_ = rb->pendingDw_ = rb->pendingTorque_ = Vector3::zero();
+        b.stepVelocity = Vector3::zero();
+        continue;
+      }
+    }
+    Vector3 v = rb->velocity + rb->pendingDv_;
+    if (rb->useGravity) v += g * dt;
+    v = Frozen(v * Damping(rb->drag, dt), rb->constraints, 0);
+    Vector3 w = rb->angularVelocity + rb->pendingDw_;
+    if (body && !IsZero(rb->pendingTorque_)) w += Ar(body->getInvInertiaTensorWorld() * Bt(rb->pendingTorque_));
+    w = Frozen(w * Damping(rb->angularDrag, dt), rb->constraints, 3);
+    rb->pendingDv_ = rb->pendingDw_ = rb->pendingTorque_ = Vector3::zero();
+    rb->velocity = v;
+    rb->angularVelocity = w;
+    b.stepVelocity = v;
+    if (body) {
+      body->setLinearVelocity(Bt(v));
+      body->setAngularVelocity(Bt(w));
+    }
+  }
+}
+
+void PhysicsWorld::Impl::ReadBack(float dt) {
+  for (Rigidbody* rb : bodies) {
+    BodySlot& b = *rb->slot_;
+    Transform* t = rb->transform();
+    btRigidBody* body = b.body.get();
+    if (b.kinematic) {
+      if (body) {
+        rb->velocity = Ar(body->getLinearVelocity());
+        rb->angularVelocity = Ar(body->getAngularVelocity());
+      }
+      b.readVelocity = rb->velocity;
+      b.readAngular = rb->angularVelocity;
+      continue;
+    }
+    Vector3 p;
+    Quaternion q;
+    if (body) {
+      const btTransform& tr = body->getWorldTransform();
+      p = Ar(tr.getOrigin());
+      q = Ar(tr.getRotation());
+      rb->velocity = Ar(body->getLinearVelocity());
+      rb->angularVelocity = Ar(body->getAngularVelocity());
+    } else {
+      // A body without solid colliders: nothing touches it; move it here.
+      p = b.pose.position + rb->velocity * dt;
+      float angle = rb->angularVelocity.magnitude() * dt;
+      q = angle > 0 ? (Quaternion::AngleAxis(angle * Mathf::Rad2Deg, rb->angularVelocity) * b.pose.rotation).normalized()
+                    : b.pose.rotation;
+    }
+    b.readVelocity = rb->velocity;
+    b.readAngular = rb->angularVelocity;
+    if (p == b.pose.position && q == b.pose.rotation) continue;
+    b.pose.position = p;
+    b.pose.rotation = q;
+    // Local values from the parent's pose as of the last capture.
+    const Pose& parent = b.watch.parentPose();
+    Quaternion inv = Quaternion::Inverse(parent.rotation);
+    Vector3 lp = inv * (p - parent.position);
+    auto div = [](float a, float s) { return s != 0 ? a / s : a; };
+    t->localPosition = {div(lp.x, parent.scale.x), div(lp.y, parent.scale.y), div(lp.z, parent.scale.z)};
+    t->localRotation = (inv * q).normalized();
+    b.watch.UpdateSelf(t);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Touches
+
+void PhysicsWorld::Impl::CollectPairs() {
+  cur.clear();
+  const int n = dispatcher->getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+    const int np = m->getNumContacts();
+    if (np == 0) continue;
+    const btCollisionObject* oa = m->getBody0();
+    const btCollisionObject* ob = m->getBody1();
+    auto* wa = static_cast<const Owner*>(oa->getUserPointer());
+    auto* wb = static_cast<const Owner*>(ob->getUserPointer());
+    if (!wa || !wb) continue;
+    const bool trigger = !oa->hasContactResponse() || !ob->hasContactResponse();
+    // Two bodies that nothing moves (static, kinematic) do not collide; they may overlap a trigger.
+    if (!trigger && oa->isStaticOrKinematicObject() && ob->isStaticOrKinematicObject()) continue;
+    const float limit = trigger ? 0.0f : kContactOffset;
+    Pair p;
+    // Nothing pushes a trigger's points apart, so Bullet would keep refreshing
+    // the first point of an overlap (ever deeper along its old normal) until
+    // the boxes part. Read them, then start over: the next step finds the
+    // overlap afresh.
+    struct ClearAfter {
+      btPersistentManifold* m;
+      bool on;
+      ~ClearAfter() {
+        if (on) m->clearManifold();
+      }
+    } clear{m, trigger};
+    for (int j = 0; j < np; ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      if (pt.getDistance() > limit) continue;
+      if (p.count == 0) {
+        p.a = wa->At(pt.m_index0);
+        p.b = wb->At(pt.m_index1);
+      }
+      p.pts[static_cast<size_t>(p.count++)] = {Ar(pt.getPositionWorldOnA()), Ar(pt.getPositionWorldOnB()),
+                                               Ar(pt.m_normalWorldOnB), static_cast<float>(pt.getDistance()),
+                                               static_cast<float>(pt.getAppliedImpulse())};
+    }
+    if (p.count == 0 || !p.a || !p.b || p.a == p.b) continue;
+    p.trigger = trigger;
+    Vector3 va = wa->body ? wa->body->stepVelocity : Vector3::zero();
+    Vector3 vb = wb->body ? wb->body->stepVelocity : Vector3::zero();
+    p.relVel = vb - va;
+    p.idA = p.a->GetInstanceID();
+    p.idB = p.b->GetInstanceID();
+    if (p.idA > p.idB) {
+      std::swap(p.a, p.b);
+      std::swap(p.idA, p.idB);
+      p.relVel = -p.relVel;
+      for (int j = 0; j < p.count; ++j) {
+        RawPoint& r = p.pts[static_cast<size_t>(j)];
+        std::swap(r.onA, r.onB);
+        r.normalOnB = -r.normalOnB;
+      }
+    }
+    cur.push_back(p);
+  }
+  std::sort(cur.begin(), cur.end(),
+            [](const Pair& x, const Pair& y) { return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB; });
+  // One pair of colliders may touch through several manifolds: merge them.
+  size_t w = 0;
+  for (size_t r = 0; r < cur.size(); ++r) {
+    if (w > 0 && cur[w - 1].idA == cur[r].idA && cur[w - 1].idB == cur[r].idB) {
+      Pair& into = cur[w - 1];
+      for (int j = 0; j < cur[r].count && into.count < 4; ++j) into.pts[static_cast<size_t>(into.count++)] = cur[r].pts[static_cast<size_t>(j)];
+      into.trigger = into.trigger || cur[r].trigger;
+    } else {
+      if (w != r) cur[w] = cur[r];
+      ++w;
+    }
+  }
+  cur.resize(w);
+}
+
+void PhysicsWorld::Impl::Deliver() {
+  // Pair changes of this step: merge the sorted lists of the last and this step.
+  events.clear();
+  size_t i = 0, j = 0;
+  auto less = [](const Pair& x, const Pair& y) { return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB; };
+  std::vector<Event> exits;
+  while (i < prev.size() || j < cur.size()) {
+    if (j == cur.size() || (i < prev.size() && less(prev[i], cur[j]))) {
+      exits.push_back({Exit, &prev[i++]});
+    } else if (i == prev.size() || less(cur[j], prev[i])) {
+      events.push_back({Enter, &cur[j++]});
+    } else {
+      if (prev[i].trigger == cur[j].trigger) {
+        events.push_back({Stay, &cur[j]});
+      } else {
+        // Turned from solid to trigger or back: the old touch ends, a new one begins.
+        exits.push_back({Exit, &prev[i]});
+        events.push_back({Enter, &cur[j]});
+      }
+      ++i;
+      ++j;
+    }
+  }
+  std::stable_partition(events.begin(), events.end(), [](const Event& e) { return e.kind == Enter; });
+  events.insert(events.end(), exits.begin(), exits.end());
+  // Colliders that left before this step stay alive until their exits are out;
+  // those that leave during the callbacks are held for the next step.
+  auto hold = std::move(keepAlive);
+  keepAlive.clear();
+  for (const Event& e : events) {
+    DeliverSide(e.kind, *e.pair, true);
+    DeliverSide(e.kind, *e.pair, false);
+  }
+  events.clear();
+  prev.swap(cur);
+}
+
+void PhysicsWorld::Impl::DeliverSide(Kind kind, const Pair& p, bool selfIsA) {
+  Collider* self = selfIsA ? p.a : p.b;
+  Collider* other = selfIsA ? p.b : p.a;
+  GameObject* go = self->gameObject();
+  if (!go) return;  // destroyed
+  // A collider disabled during this step's callbacks hears no more enters or stays.
+  if (kind != Exit && !self->slot_) return;
+  Rigidbody* body = self->slot_ ? self->slot_->body : self->attachedRigidbody();
+  GameObject* bodyGo = body ? body->gameObject() : nullptr;
+  if (bodyGo == go) bodyGo = nullptr;
+
+  Collision col;
+  bool built = false;
+  auto build = [&] {
+    built = true;
+    col.gameObject = other->gameObject();
+    col.collider = other;
+    col.transform = col.gameObject ? other->transform() : nullptr;
+    col.rigidbody = col.gameObject ? (other->slot_ ? other->slot_->body : other->attachedRigidbody()) : nullptr;
+    col.relativeVelocity = selfIsA ? p.relVel : -p.relVel;
+    if (kind == Exit) return;
+    col.contacts.reserve(static_cast<size_t>(p.count));
+    Vector3 impulse;
+    for (int k = 0; k < p.count; ++k) {
+      const RawPoint& r = p.pts[static_cast<size_t>(k)];
+      Vector3 normal = selfIsA ? r.normalOnB : -r.normalOnB;
+      col.contacts.push_back({selfIsA ? r.onB : r.onA, normal, r.distance, self, other});
+      impulse += normal * r.impulse;
+    }
+    col.impulse = impulse;
+  };
+  auto visit = [&](GameObject* g) {
+    const auto& comps = g->components();
+    // By index: a callback may add components to this object.
+    for (size_t k = 0; k < comps.size(); ++k) {
+      auto* b = dynamic_cast<Behaviour*>(comps[k].get());
+      if (!b || dynamic_cast<Collider*>(b) || dynamic_cast<Rigidbody*>(b)) continue;
+      if (!b->isActiveAndEnabled()) continue;
+      if (p.trigger) {
+        if (kind == Enter) b->OnTriggerEnter(other);
+        else if (kind == Stay) b->OnTriggerStay(other);
+        else b->OnTriggerExit(other);
+      } else {
+        if (!built) build();
+        if (kind == Enter) b->OnCollisionEnter(col);
+        else if (kind == Stay) b->OnCollisionStay(col);
+        else b->OnCollisionExit(col);
+      }
+    }
+  };
+  visit(go);
+  if (bodyGo) visit(bodyGo);
+}
+
+void PhysicsWorld::Impl::HoldIfPaired(Collider* c) {
+  auto in = [c](const std::vector<Pair>& v) {
+    return std::any_of(v.begin(), v.end(), [c](const Pair& p) { return p.a == c || p.b == c; });
+  };
+  if (in(prev) || in(cur)) keepAlive.push_back(c->shared_from_this());
+}
+
+// ---------------------------------------------------------------------------
+// PhysicsWorld
+
+PhysicsWorld& PhysicsWorld::Get() {
+  // Never destroyed: components may leave the world during static destruction.
+  static PhysicsWorld* w = [] {
+    auto* p = new PhysicsWorld();
+    Engine::Get().AddModule(p);
+    return p;
+  }();
+  return *w;
+}
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) { impl_->CreateWorld(); }
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::OnFixedStep(float dt) { Step(dt); }
+
+void PhysicsWorld::OnSceneUnload() { impl_->DropWorld(); }
+
+void PhysicsWorld::OnReset() {
+  impl_->DropWorld();
+  Physics::gravity = Physics::kDefaultGravity;
+  impl_->appliedGravity = Physics::gravity;
+  impl_->steps = 0;
+}
+
+void PhysicsWorld::Sync() { impl_->SyncAll(); }
+
+void PhysicsWorld::Step(float dt) {
+  Impl& m = *impl_;
+  m.SyncAll();
+  m.ApplyForces(dt);
+  // One step of exactly dt: maxSubSteps 0 makes Bullet take the time as given.
+  m.world->stepSimulation(dt, 0, dt);
+  m.ReadBack(dt);
+  m.CollectPairs();
+  ++m.steps;
+  m.Deliver();
+}
+
+int PhysicsWorld::touchingPairCount() const { return static_cast<int>(impl_->prev.size()); }
+long long PhysicsWorld::stepCount() const { return impl_->steps; }
+btDiscreteDynamicsWorld* PhysicsWorld::bulletWorld() { return impl_->world.get(); }
+
+void PhysicsWorld::Add(Collider* c) {
+  if (c->slot_) return;
+  c->slot_ = new ColliderSlot();
+  c->slot_->collider = c;
+  c->slot_->trigger = c->isTrigger;
+  impl_->colliders.push_back(c);
+  impl_->topologyDirty = true;
+}
+
+void PhysicsWorld::Remove(Collider* c, bool dying) {
+  if (!c->slot_) return;
+  Impl& m = *impl_;
+  ColliderSlot* s = c->slot_;
+  m.RemoveStandalone(*s);
+  if (s->body && s->body->slot_) {
+    // Its body's shape points at this collider's: take the body out until it is rebuilt.
+    BodySlot& b = *s->body->slot_;
+    if (std::find(b.solids.begin(), b.solids.end(), c) != b.solids.end()) {
+      m.RemoveBodyObject(b);
+      b.solids.erase(std::remove(b.solids.begin(), b.solids.end(), c), b.solids.end());
+      b.dirty = true;
+    }
+  }
+  delete s;
+  c->slot_ = nullptr;
+  m.colliders.erase(std::remove(m.colliders.begin(), m.colliders.end(), c), m.colliders.end());
+  m.topologyDirty = true;
+  if (!dying) {
+    m.HoldIfPaired(c);
+    return;
+  }
+  auto scrub = [c](std::vector<Impl::Pair>& v) {
+    v.erase(std::remove_if(v.begin(), v.end(), [c](const Impl::Pair& p) { return p.a == c || p.b == c; }), v.end());
+  };
+  scrub(m.prev);
+  scrub(m.cur);
+}
+
+void PhysicsWorld::Add(Rigidbody* rb) {
+  if (rb->slot_) return;
+  rb->slot_ = new BodySlot();
+  rb->slot_->rb = rb;
+  impl_->bodies.push_back(rb);
+  impl_->topologyDirty = true;
+}
+
+void PhysicsWorld::Remove(Rigidbody* rb) {
+  if (!rb->slot_) return;
+  Impl& m = *impl_;
+  m.RemoveBodyObject(*rb->slot_);
+  for (Collider* c : m.colliders) {
+    ColliderSlot& s = *c->slot_;
+    if (s.body != rb) continue;
+    // Rebuilt at the next sync, static or with another body.
+    m.RemoveStandalone(s);
+    s.shape.reset();
+    s.keep.reset();
+    s.body = nullptr;
+    s.childIndex = -1;
+    s.watch.Clear();
+  }
+  delete rb->slot_;
+  rb->slot_ = nullptr;
+  m.bodies.erase(std::remove(m.bodies.begin(), m.bodies.end(), rb), m.bodies.end());
+  m.topologyDirty = true;
+}
+
+bool PhysicsWorld::ColliderBounds(const Collider* c, Vector3& lo, Vector3& hi) {
+  if (!c->slot_) return false;
+  Sync();
+  ColliderSlot& s = *c->slot_;
+  btVector3 a, b;
+  if (s.object) {
+    s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), a, b);
+  } else if (s.body && s.body->slot_ && s.body->slot_->body && s.shape) {
+    BodySlot& bs = *s.body->slot_;
+    btTransform tr = bs.body->getWorldTransform();
+    if (bs.compound && s.childIndex >= 0) tr = tr * bs.compound->getChildTransform(s.childIndex);
+    s.shape->getAabb(tr, a, b);
+  } else {
+    return false;
+  }
+  lo = Ar(a);
+  hi = Ar(b);
+  return true;
+}
+
+namespace {
+struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
+  ClosestRay(const btVector3& from, const btVector3& to, bool triggers)
+      : ClosestRayResultCallback(from, to), hitTriggers(triggers) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!obj->getUserPointer()) return false;
+    return hitTriggers || obj->hasContactResponse();
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  bool hitTriggers;
+  int child = -1;
+};
+}  // namespace
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, bool hitTriggers, RaycastHit* hit) {
+  Vector3 dir = direction.normalized();
+  if (IsZero(dir) || !(maxDistance > 0)) return false;
+  Sync();
+  // Bullet needs an end point: cap an endless ray at a long finite reach.
+  float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
+  btVector3 from = Bt(origin), to = Bt(origin + dir * reach);
+  ClosestRay cb(from, to, hitTriggers);
+  cb.m_collisionFilterGroup = kGroupStatic | kGroupBody;  // a ray meets both kinds
+  impl_->world->rayTest(from, to, cb);
+  if (!cb.hasHit()) return false;
+  if (hit) {
+    auto* owner = static_cast<const Owner*>(cb.m_collisionObject->getUserPointer());
+    Collider* c = owner->At(cb.child);
+    hit->point = Ar(cb.m_hitPointWorld);
+    hit->normal = Ar(cb.m_hitNormalWorld).normalized();
+    hit->distance = static_cast<float>(cb.m_closestHitFraction) * reach;
+    hit->collider = c;
+    hit->rigidbody = owner->body ? owner->body->rb : (c && c->slot_ ? c->slot_->body : nullptr);
+    hit->transform = c ? c->transform() : nullptr;
+  }
+  return true;
+}
+
+}  // namespace Arena

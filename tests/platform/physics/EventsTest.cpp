@@ -1,0 +1,221 @@
+// Contact and trigger callbacks: enter/stay/exit sequences, ends by disable,
+// deactivation and destruction, changes made inside callbacks.
+
+#include "PhysicsFixture.h"
+
+namespace Arena::test {
+namespace {
+
+// A ball at 5 units/s along x through a 2x2x2 trigger at the origin. Its
+// centre is at -3 + 0.1·n after step n; radius 0.25: it first overlaps after
+// step 18 (x = -1.2) and last after step 42 (x = 1.2). Bullet finds touches
+// before it moves the bodies, so each is reported by the following step.
+struct PassThrough : PhysicsTest {
+  Rigidbody* ball = nullptr;
+  BoxCollider* gate = nullptr;
+  Recorder* gateLog = nullptr;
+  Recorder* ballLog = nullptr;
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    gate = StaticBox("Gate", {0, 0, 0}, {2, 2, 2}, true);
+    gateLog = gate->gameObject()->AddComponent<Recorder>();
+    ball = Ball("Ball", {-3, 0, 0}, 0.25f);
+    ball->useGravity = false;
+    ball->velocity = {5, 0, 0};
+    ballLog = ball->gameObject()->AddComponent<Recorder>();
+  }
+};
+
+TEST_F(PassThrough, EnterStayExitOnBothSides) {
+  Steps(60);
+  for (Recorder* r : {gateLog, ballLog}) {
+    ASSERT_EQ(r->Shape(), "TriggerEnter TriggerStay TriggerExit");
+    EXPECT_EQ(r->entries.front().step, 19);
+    EXPECT_EQ(r->Count("TriggerEnter"), 1);
+    EXPECT_EQ(r->Count("TriggerStay"), 24);  // steps 20..43
+    EXPECT_EQ(r->Count("TriggerExit"), 1);
+    EXPECT_EQ(r->entries.back().step, 44);
+  }
+  EXPECT_EQ(gateLog->entries.front().other, "Ball");
+  EXPECT_EQ(ballLog->entries.front().other, "Gate");
+  // A trigger has no contact response.
+  EXPECT_FLOAT_EQ(ball->velocity.x, 5.0f);
+  EXPECT_EQ(gateLog->Count("CollisionEnter"), 0);
+}
+
+// Ways a touch can end while the ball sits in the trigger.
+enum class End { DisableTrigger, DisableBallCollider, DeactivateBall, DestroyBall, DisableRecorder };
+std::string EndName(const ::testing::TestParamInfo<End>& info) {
+  static const char* const names[] = {"DisableTrigger", "DisableBallCollider", "DeactivateBall", "DestroyBall",
+                                      "DisableRecorder"};
+  return names[static_cast<int>(info.param)];
+}
+class EndsMidOverlap : public PassThrough, public ::testing::WithParamInterface<End> {};
+
+TEST_P(EndsMidOverlap, ExitOnceThenSilence) {
+  Steps(25);
+  ASSERT_EQ(gateLog->Shape(), "TriggerEnter TriggerStay");
+  switch (GetParam()) {
+    case End::DisableTrigger: gate->SetEnabled(false); break;
+    case End::DisableBallCollider: ball->GetComponent<SphereCollider>()->SetEnabled(false); break;
+    case End::DeactivateBall: ball->gameObject()->SetActive(false); break;
+    case End::DestroyBall: Destroy(ball->gameObject()); break;  // gone at the end of the frame
+    case End::DisableRecorder: gateLog->SetEnabled(false); break;
+  }
+  size_t before = gateLog->entries.size();
+  Steps(1);  // the frame of a Destroy ends first; this step sees it gone
+  if (GetParam() == End::DestroyBall) Steps(1);
+  Steps(10);
+  std::vector<Recorder::Entry> after(gateLog->entries.begin() + static_cast<long>(before), gateLog->entries.end());
+  if (GetParam() == End::DisableRecorder) {
+    EXPECT_TRUE(after.empty()) << "a disabled behaviour hears nothing";
+    return;
+  }
+  ASSERT_FALSE(after.empty());
+  // At most one more stay (the destroy case: the frame it was asked in), then one exit.
+  std::string kinds;
+  for (auto& e : after) kinds += e.kind + " ";
+  EXPECT_TRUE(kinds == "TriggerExit " || kinds == "TriggerStay TriggerExit ") << kinds;
+  if (GetParam() == End::DestroyBall) EXPECT_EQ(after.back().other, "<destroyed>");
+  else EXPECT_EQ(after.back().other, "Ball");
+  EXPECT_EQ(PhysicsWorld::Get().touchingPairCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EndsMidOverlap,
+                         ::testing::Values(End::DisableTrigger, End::DisableBallCollider, End::DeactivateBall,
+                                           End::DestroyBall, End::DisableRecorder),
+                         EndName);
+
+TEST_F(PassThrough, ReenabledTriggerStartsANewOverlap) {
+  Steps(25);
+  gate->SetEnabled(false);
+  Steps(2);
+  gate->SetEnabled(true);
+  Steps(1);
+  EXPECT_EQ(gateLog->Shape(), "TriggerEnter TriggerStay TriggerExit TriggerEnter");
+}
+
+TEST_F(PassThrough, CallbackMayDisableItsTriggerAndDestroyTheOther) {
+  // What a catching target does: disable its own volume and remove the ball.
+  gateLog->onTriggerEnter = [this](Collider* other) {
+    gate->SetEnabled(false);
+    Destroy(other->gameObject());
+  };
+  int ballEnters = 0;  // the ball's recorder goes with the ball
+  ballLog->onTriggerEnter = [&ballEnters](Collider*) { ++ballEnters; };
+  Steps(30);
+  EXPECT_EQ(gateLog->Shape(), "TriggerEnter TriggerExit");
+  EXPECT_EQ(gateLog->Count("TriggerEnter"), 1);
+  EXPECT_EQ(gateLog->Count("TriggerStay"), 0);
+  EXPECT_EQ(ballEnters, 1) << "the other side still hears the enter of this step";
+  EXPECT_EQ(gateLog->Count("TriggerExit"), 1);
+}
+
+TEST_F(PassThrough, CallbackMayDeactivateItsOwnObject) {
+  gateLog->onTriggerEnter = [this](Collider*) { gate->gameObject()->SetActive(false); };
+  Steps(30);
+  EXPECT_EQ(gateLog->Shape(), "TriggerEnter");
+  EXPECT_EQ(ballLog->Shape(), "TriggerEnter TriggerExit");
+}
+
+TEST_F(PhysicsTest, TriggerTurnedOnDuringPlayEndsTheTouchAndStartsAnOverlap) {
+  Floor();
+  Rigidbody* ball = Ball("Ball", {0, 0.5f, 0});
+  auto* log = ball->gameObject()->AddComponent<Recorder>();
+  Steps(5);
+  ASSERT_EQ(log->Shape(), "CollisionEnter CollisionStay");
+  GameObject::Find("Floor")->GetComponent<BoxCollider>()->isTrigger = true;
+  Steps(1);
+  EXPECT_EQ(log->Shape(), "CollisionEnter CollisionStay TriggerEnter CollisionExit");
+}
+
+TEST_F(PhysicsTest, DroppedBallTouchesTheFloorWithFacts) {
+  Floor();
+  Rigidbody* ball = Ball("Ball", {0, 2.5f, 0}, 0.5f, 2.0f);
+  auto* ballLog = ball->gameObject()->AddComponent<Recorder>();
+  auto* floorLog = GameObject::Find("Floor")->AddComponent<Recorder>();
+  Steps(60);
+  ASSERT_EQ(ballLog->Shape(), "CollisionEnter CollisionStay");
+  ASSERT_EQ(floorLog->Shape(), "CollisionEnter CollisionStay");
+  const Collision& hit = ballLog->entries.front().collision;
+  EXPECT_EQ(hit.gameObject, GameObject::Find("Floor"));
+  EXPECT_EQ(hit.rigidbody, nullptr);
+  ASSERT_GE(hit.contactCount(), 1);
+  EXPECT_NEAR(hit.contacts[0].normal.y, 1.0f, 1e-3f);  // out of the floor, toward the ball
+  EXPECT_NEAR(hit.contacts[0].point.y, 0.0f, 0.05f);
+  // Falling 2 units under 9.81: about 6.3 units/s at impact; the floor minus the ball points up.
+  EXPECT_GT(hit.relativeVelocity.y, 5.5f);
+  EXPECT_LT(hit.relativeVelocity.y, 7.0f);
+  EXPECT_GT(hit.impulse.y, 2.0f * 5.5f);  // stops a mass of 2
+  const Collision& seen = floorLog->entries.front().collision;
+  EXPECT_EQ(seen.rigidbody, ball);
+  EXPECT_NEAR(seen.contacts[0].normal.y, -1.0f, 1e-3f);
+  EXPECT_LT(seen.relativeVelocity.y, -5.5f);
+}
+
+TEST_F(PhysicsTest, ChildColliderReportsToItsObjectAndToTheBodyObject) {
+  Floor();
+  GameObject* root = Make("BallRoot", {0, 2, 0});
+  auto* rb = root->AddComponent<Rigidbody>();
+  GameObject* shell = Make("Shell", {0, 2, 0}, root->transform());
+  shell->AddComponent<SphereCollider>();
+  auto* rootLog = root->AddComponent<Recorder>();
+  auto* shellLog = shell->AddComponent<Recorder>();
+  Steps(50);
+  EXPECT_EQ(rootLog->Shape(), "CollisionEnter CollisionStay");
+  EXPECT_EQ(shellLog->Shape(), "CollisionEnter CollisionStay");
+  EXPECT_EQ(shell->GetComponent<SphereCollider>()->attachedRigidbody(), rb);
+  EXPECT_NEAR(root->transform()->position().y, 0.5f, 0.02f);
+}
+
+TEST_F(PhysicsTest, StaticAndKinematicDoNotCollideButKinematicMeetsTriggers) {
+  Floor();
+  GameObject* k = Make("Mover", {0, 0.4f, 0});
+  k->AddComponent<BoxCollider>();
+  k->AddComponent<Rigidbody>()->isKinematic = true;
+  auto* log = k->AddComponent<Recorder>();
+  auto* zone = StaticBox("Zone", {3, 0.5f, 0}, {1, 1, 1}, true);
+  for (int i = 0; i < 60; ++i) {
+    k->transform()->localPosition.x += 0.1f;
+    Steps(1);
+  }
+  EXPECT_EQ(log->Count("CollisionEnter"), 0);
+  EXPECT_EQ(log->Shape(), "TriggerEnter TriggerStay TriggerExit");
+  EXPECT_EQ(zone->gameObject()->name, log->entries.front().other);
+}
+
+TEST_F(PhysicsTest, CapsuleRadiusSetDuringPlayResizesTheTrigger) {
+  GameObject* target = Make("Target", {0, 0, 0});
+  auto* capsule = target->AddComponent<CapsuleCollider>();
+  capsule->isTrigger = true;
+  capsule->radius = 0.5f;
+  auto* log = target->AddComponent<Recorder>();
+  Rigidbody* ball = Ball("Ball", {1.5f, 0, 0}, 0.25f);
+  ball->useGravity = false;
+  Steps(3);
+  EXPECT_EQ(log->entries.size(), 0u);
+  capsule->radius = 1.5f;
+  Steps(1);
+  EXPECT_EQ(log->Shape(), "TriggerEnter");
+  EXPECT_NEAR(capsule->bounds().size.x, 3.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, SceneUnloadDropsTouchesWithoutCallbacks) {
+  Floor();
+  Rigidbody* ball = Ball("Ball", {0, 0.5f, 0});
+  ball->gameObject()->AddComponent<Recorder>();
+  Steps(5);
+  ASSERT_EQ(PhysicsWorld::Get().touchingPairCount(), 1);
+  auto next = std::make_shared<Scene>();
+  next->name = "Next";
+  Engine::Get().ActivateScene(next);
+  EXPECT_EQ(PhysicsWorld::Get().touchingPairCount(), 0);
+  // The new scene's world works.
+  Floor();
+  Rigidbody* b2 = Ball("Ball2", {0, 3, 0});
+  Steps(60);
+  EXPECT_NEAR(b2->position().y, 0.5f, 0.02f);
+}
+
+}  // namespace
+}  // namespace Arena::test

@@ -1,0 +1,273 @@
+// Bodies against closed-form results: forces, gravity, drag; swept motion;
+// kinematic pushes; bounciness; scale; teleports.
+
+#include <cmath>
+
+#include "PhysicsFixture.h"
+
+namespace Arena::test {
+namespace {
+
+// Float arithmetic in the world against double closed forms.
+constexpr double kTol = 2e-3;
+
+struct ForceCase {
+  const char* name;
+  ForceMode mode;
+  float mass;
+  Vector3 force;
+  bool relative;    // AddRelativeForce on a body turned 90 degrees about z
+  float drag;
+  float gravityY;   // world gravity for the case
+  bool useGravity;
+  int steps;
+};
+
+// Per step: v <- (v + dv_forces + g*dt) * k with k = max(0, 1 - drag*dt), then x <- x + v*dt.
+// With a one-off dv0 before the first step: v_n = dv0*k^n + B*(1 - k^n), B = g*dt*k/(1-k).
+struct Expect {
+  double v, dx;
+};
+Expect ClosedForm(double dv0, double g, double drag, int n) {
+  const double dt = 0.02, k = std::max(0.0, 1.0 - drag * dt);
+  if (k == 1.0) {  // no drag: arithmetic series
+    double v = dv0 + g * dt * n;
+    double sum = dv0 * n + g * dt * n * (n + 1) / 2.0;
+    return {v, sum * dt};
+  }
+  double kn = std::pow(k, n), s = k * (1 - kn) / (1 - k), b = g * dt * k / (1 - k);
+  return {dv0 * kn + b * (1 - kn), dt * (dv0 * s + b * (n - s))};
+}
+
+double Dv(ForceMode mode, double f, double m) {
+  const double dt = 0.02;
+  switch (mode) {
+    case ForceMode::Force: return f / m * dt;
+    case ForceMode::Acceleration: return f * dt;
+    case ForceMode::Impulse: return f / m;
+    case ForceMode::VelocityChange: return f;
+  }
+  return 0;
+}
+
+class ForceModes : public PhysicsTest, public ::testing::WithParamInterface<ForceCase> {};
+
+TEST_P(ForceModes, MatchClosedFormAfterNSteps) {
+  const ForceCase& c = GetParam();
+  Physics::gravity = {0, c.gravityY, 0};
+  Rigidbody* rb = Ball("Ball", {0, 1000, 0}, 0.5f, c.mass);
+  rb->drag = c.drag;
+  rb->useGravity = c.useGravity;
+  Vector3 world = c.force;
+  if (c.relative) {
+    rb->transform()->SetRotation(Quaternion::Euler(0, 0, 90));
+    rb->AddRelativeForce(c.force, c.mode);
+    world = {-c.force.y, c.force.x, c.force.z};  // up turns to -x
+  } else {
+    rb->AddForce(c.force, c.mode);
+  }
+  Vector3 start = rb->position();
+  Steps(c.steps);
+  const double g = c.useGravity ? c.gravityY : 0.0;
+  for (int axis = 0; axis < 3; ++axis) {
+    Expect e = ClosedForm(Dv(c.mode, world[axis], c.mass), axis == 1 ? g : 0.0, c.drag, c.steps);
+    double dx = rb->position()[axis] - start[axis];
+    EXPECT_NEAR(rb->velocity[axis], e.v, kTol * std::max(1.0, std::fabs(e.v))) << c.name << " axis " << axis;
+    EXPECT_NEAR(dx, e.dx, kTol * std::max(1.0, std::fabs(e.dx))) << c.name << " axis " << axis;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ForceModes,
+    ::testing::Values(
+        ForceCase{"FallNoDrag", ForceMode::Force, 1, {0, 0, 0}, false, 0, -9.81f, true, 50},
+        ForceCase{"FallWithDrag", ForceMode::Force, 1, {0, 0, 0}, false, 2, -9.81f, true, 60},
+        ForceCase{"ForceMass2", ForceMode::Force, 2, {300, 500, 0}, false, 0.5f, -9.81f, true, 40},
+        ForceCase{"ForceMass05", ForceMode::Force, 0.5f, {0, 100, -50}, false, 1, -60, true, 30},
+        ForceCase{"AccelerationIgnoresMass", ForceMode::Acceleration, 7, {0, 2200, 400}, false, 0.3f, -60, true, 25},
+        ForceCase{"ImpulseMass4", ForceMode::Impulse, 4, {8, 20, 0}, false, 0.1f, -9.81f, true, 45},
+        ForceCase{"VelocityChange", ForceMode::VelocityChange, 3, {1, 15, 2}, false, 0, -30, true, 35},
+        ForceCase{"NoGravity", ForceMode::Impulse, 1, {2, 3, 4}, false, 1.5f, -9.81f, false, 30},
+        ForceCase{"DragAboveStepRateStops", ForceMode::VelocityChange, 1, {0, 0, 10}, false, 60, -9.81f, false, 5},
+        ForceCase{"RelativeAcceleration", ForceMode::Acceleration, 2, {0, 300, 50}, true, 0.2f, -60, true, 20}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, GravitySetDuringPlayAppliesFromTheNextStep) {
+  Rigidbody* rb = Ball("Ball", {0, 1000, 0});
+  Steps(10);
+  float v10 = rb->velocity.y;
+  Physics::gravity = {0, -60, 0};
+  Steps(1);
+  EXPECT_NEAR(rb->velocity.y - v10, -60 * 0.02f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, AngularDragSlowsSpinLikeLinearDrag) {
+  Rigidbody* rb = Ball("Ball", {0, 1000, 0});
+  rb->useGravity = false;
+  rb->angularDrag = 2;
+  rb->angularVelocity = {0, 5, 0};
+  Steps(20);
+  EXPECT_NEAR(rb->angularVelocity.y, 5 * std::pow(1 - 2 * 0.02, 20), 1e-3);
+}
+
+TEST_F(PhysicsTest, KinematicBodyIgnoresForcesAndGravity) {
+  Rigidbody* rb = Ball("Ball", {0, 5, 0});
+  rb->isKinematic = true;
+  rb->AddForce({0, 1000, 0}, ForceMode::VelocityChange);
+  Steps(10);
+  EXPECT_EQ(rb->position(), (Vector3{0, 5, 0}));
+}
+
+// A ball thrown at launch speeds against a wall thinner than its step length.
+struct WallCase {
+  float speed;    // units/s along +z
+  float radius;
+  float wall;     // thickness
+};
+class ThinWall : public PhysicsTest, public ::testing::WithParamInterface<WallCase> {};
+
+TEST_P(ThinWall, FastSphereDoesNotTunnel) {
+  const WallCase& c = GetParam();
+  Physics::gravity = Vector3::zero();
+  StaticBox("Wall", {0, 0, 5}, {6, 6, c.wall});
+  Rigidbody* rb = Ball("Ball", {0, 0, 0}, c.radius);
+  rb->AddForce({0, 0, c.speed}, ForceMode::VelocityChange);
+  ASSERT_GT(c.speed * 0.02f, c.wall + 2 * c.radius) << "the case must be able to tunnel without sweeps";
+  for (int i = 0; i < 60; ++i) {
+    Steps(1);
+    ASSERT_LT(rb->position().z, 5.0f) << "through the wall at step " << i;
+  }
+  EXPECT_LE(rb->velocity.z, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ThinWall,
+                         ::testing::Values(WallCase{44, 0.1f, 0.05f},      // Acceleration 2200 for one step
+                                           WallCase{110, 0.1f, 0.05f},     // faster than any throw
+                                           WallCase{250, 0.05f, 0.02f}));  // tiny ball, paper wall
+
+TEST_F(PhysicsTest, FallingThrowCaughtByThinFloor) {
+  Physics::gravity = {0, -60, 0};
+  StaticBox("Slab", {0, 0, 0}, {20, 0.05f, 20});
+  Rigidbody* rb = Ball("Ball", {0, 30, 0}, 0.1f);
+  rb->AddForce({0, -2200, 0}, ForceMode::Acceleration);
+  Steps(80);
+  EXPECT_GT(rb->position().y, 0.0f);
+}
+
+TEST_F(PhysicsTest, KinematicBoxMovedByItsTransformPushesARestingBall) {
+  Floor();
+  Rigidbody* ball = Ball("Ball", {0, 0.5f, 0});
+  GameObject* pusher = Make("Pusher", {-3, 0.5f, 0});
+  pusher->AddComponent<BoxCollider>();
+  pusher->AddComponent<Rigidbody>()->isKinematic = true;
+  Steps(30);  // the ball settles
+  ASSERT_NEAR(ball->position().x, 0, 1e-3);
+  for (int i = 0; i < 80; ++i) {
+    pusher->transform()->localPosition.x += 0.05f;  // 2.5 units/s, like a tween
+    Steps(1);
+    float gap = ball->position().x - pusher->transform()->position().x;
+    ASSERT_GT(gap, 0.9f) << "the box passed into the ball at step " << i;
+  }
+  // The box front ends at 1.5: the ball was pushed ahead of it.
+  EXPECT_GT(ball->position().x, 1.9f);
+  EXPECT_NEAR(ball->position().y, 0.5f, 0.05f);
+}
+
+struct BounceCase {
+  float bounciness;
+  float minPeak, maxPeak;  // share of the drop height regained after the first bounce
+};
+class Bounciness : public PhysicsTest, public ::testing::WithParamInterface<BounceCase> {};
+
+TEST_P(Bounciness, ReboundHeight) {
+  const BounceCase& c = GetParam();
+  Floor()->material.bounciness = c.bounciness;
+  Rigidbody* rb = Ball("Ball", {0, 3.5f, 0});
+  rb->GetComponent<SphereCollider>()->material.bounciness = c.bounciness;
+  rb->angularDrag = 0;
+  const float drop = 3.0f;  // from centre height 3.5 to resting height 0.5
+  bool bounced = false;
+  float peak = 0;
+  for (int i = 0; i < 150; ++i) {
+    Steps(1);
+    if (rb->velocity.y > 0.5f) bounced = true;
+    if (bounced) peak = std::max(peak, rb->position().y - 0.5f);
+  }
+  EXPECT_GE(peak / drop, c.minPeak);
+  EXPECT_LE(peak / drop, c.maxPeak);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Bounciness,
+                         ::testing::Values(BounceCase{0.0f, 0.0f, 0.02f}, BounceCase{1.0f, 0.85f, 1.10f},
+                                           BounceCase{0.5f, 0.15f, 0.35f}));
+
+TEST_F(PhysicsTest, ObjectScaleAppliesToShapes) {
+  Floor();
+  GameObject* big = Make("Big", {0, 3, 0});
+  big->transform()->localScale = {2, 2, 2};
+  big->AddComponent<SphereCollider>()->radius = 0.5f;
+  auto* rb = big->AddComponent<Rigidbody>();
+  // A box under a scaled parent: its size is scaled by the parent.
+  GameObject* parent = Make("Parent", {5, 0, 0});
+  parent->transform()->localScale = {1, 3, 1};
+  GameObject* child = Make("Child", {5, 3, 0}, parent->transform());
+  child->AddComponent<BoxCollider>();
+  child->AddComponent<Rigidbody>();
+  Steps(100);
+  EXPECT_NEAR(rb->position().y, 1.0f, 0.02f);
+  EXPECT_NEAR(child->transform()->position().y, 1.5f, 0.03f);
+  Bounds b = child->GetComponent<BoxCollider>()->bounds();
+  EXPECT_NEAR(b.size.y, 3.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, MovingTheTransformTeleportsTheBodyAndKeepsItsVelocity) {
+  Physics::gravity = Vector3::zero();
+  Rigidbody* rb = Ball("Ball", {0, 0, 0});
+  rb->velocity = {1, 0, 0};
+  Steps(5);
+  EXPECT_NEAR(rb->position().x, 0.1f, 1e-4f);
+  rb->transform()->SetPosition({10, 2, 0});
+  Steps(1);
+  EXPECT_NEAR(rb->position().x, 10.02f, 1e-4f);
+  EXPECT_NEAR(rb->position().y, 2.0f, 1e-5f);
+  EXPECT_NEAR(rb->velocity.x, 1.0f, 1e-5f);
+}
+
+TEST_F(PhysicsTest, BodyUnderMovedParentWritesLocalPose) {
+  Physics::gravity = Vector3::zero();
+  GameObject* root = Make("Root", {100, 0, 0});
+  root->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+  GameObject* ball = Make("Ball", {100, 0, 0}, root->transform());
+  ball->AddComponent<SphereCollider>();
+  auto* rb = ball->AddComponent<Rigidbody>();
+  rb->velocity = {0, 0, 5};  // world +z
+  Steps(10);
+  Vector3 p = ball->transform()->position();
+  EXPECT_NEAR(p.x, 100, 1e-3);
+  EXPECT_NEAR(p.z, 1.0, 1e-3);
+}
+
+TEST_F(PhysicsTest, SleepingBodyWakesWhenPushed) {
+  Floor();
+  Rigidbody* rb = Ball("Ball", {0, 0.5f, 0});
+  Steps(200);
+  EXPECT_TRUE(rb->IsSleeping());
+  rb->AddForce({0, 5, 0}, ForceMode::VelocityChange);
+  Steps(1);
+  EXPECT_FALSE(rb->IsSleeping());
+  EXPECT_GT(rb->position().y, 0.55f);
+}
+
+TEST_F(PhysicsTest, FreezeConstraintsHoldAxes) {
+  Rigidbody* rb = Ball("Ball", {0, 10, 0});
+  rb->constraints = RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation;
+  rb->AddForce({3, 3, 0}, ForceMode::VelocityChange);
+  rb->AddTorque({0, 0, 10}, ForceMode::VelocityChange);
+  Steps(10);
+  EXPECT_NEAR(rb->position().y, 10, 1e-5);
+  EXPECT_NEAR(rb->position().x, 0.6f, 1e-3);
+  EXPECT_NEAR(rb->angularVelocity.z, 0, 1e-6);
+}
+
+}  // namespace
+}  // namespace Arena::test
