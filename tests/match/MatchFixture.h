@@ -1,0 +1,108 @@
+#pragma once
+// A match scene in a test: a fresh engine and store, the tables set in code,
+// a stand-in room and throwers, and the trace collected by kind.
+
+#include <string>
+#include <vector>
+
+#include "audio/AudioManager.h"
+#include "match/GameManager.h"
+#include "match/RoomControl.h"
+#include "monetize/AdManager.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/trace/Trace.h"
+#include "progress/GameData.h"
+#include "progress/ReadCSV.h"
+#include "support/EngineFixture.h"
+
+namespace Arena::Testing {
+
+/// A thrower without physics: its turn is over once it holds no ball.
+class StubThrower : public CharacterControl {
+ public:
+  bool targetShown = false;
+  void SetTarget(bool isShow) override { targetShown = isShow; }
+  bool ReturnState() override { return ballCount == 0; }
+  void SetBulletCount(int count) override { ballCount = count; }
+};
+
+/// A room with alternating turns, one point per hit, the win tested every frame.
+class TestRoom : public RoomControl {
+ public:
+  using RoomControl::aiScore;
+  using RoomControl::character;
+  using RoomControl::gameUi;
+  using RoomControl::index;
+  using RoomControl::playerScore;
+  using RoomControl::strangerArray;
+
+  void AddScore(BallMaster ballMaster, int /*num*/) override {
+    AddScoreAudio();
+    if (ballMaster == BallMaster::Ai) {
+      ++aiScore;
+      if (gameUi) gameUi->SetAiScore(aiScore);
+    } else if (ballMaster == BallMaster::Player) {
+      ++playerScore;
+      SetStrangerAnimator();
+      if (gameUi) gameUi->SetPlayerScore(playerScore);
+      PlayerAddScore();
+    }
+  }
+  void InitCharacter() override {
+    for (size_t i = 0; i < player.size(); ++i) {
+      character = Thrower(i);
+      character->SetTarget(false);
+      character->SetBulletCount(ballCount);
+    }
+    character = Thrower(0);
+    character->SetBulletCount(ballCount);
+    character->SetTarget(true);
+  }
+  void Update() override {
+    if (character && character->ReturnState()) {
+      ++index;
+      ChangerCharacter();
+      character->SetTarget(false);
+      character = Thrower(static_cast<size_t>(index) % player.size());
+      character->SetBulletCount(ballCount);
+      character->SetTarget(true);
+    }
+    if (!isDetectionWin) return;
+    if (playerScore >= playerMaxScore) {
+      isDetectionWin = false;
+      if (gameUi) gameUi->ShowWin();
+      WinFunc();
+      SetAiAnimator(false);
+      CloseCharacter();
+    } else if (aiScore >= aiMaxScore) {
+      if (gameUi) gameUi->ShowFail();
+      isDetectionWin = false;
+      CloseAllBall();
+      SetAiAnimator(true);
+      CloseCharacter(false);
+    }
+  }
+};
+
+class MatchFixture : public EngineFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  /// Level table rows: ballCount = 10 + row, targetScore = 2 (n rows).
+  static std::vector<LevelConfig> Levels(int n);
+  /// A match scene named sceneName: room (with the level table's values),
+  /// player thrower, rival (an Ai), HUD with a one-row ranking list, a sound
+  /// registry, and a crowd of two members. withHud false leaves the HUD out.
+  TestRoom* LoadMatch(const std::string& sceneName = "Game1", bool withHud = true);
+
+  StubThrower* playerThrower() const;
+  CharacterControl* rival() const;
+
+  /// Names of the analytics events so far, in order.
+  std::vector<std::string> EventNames() const;
+  std::vector<std::string> Texts(const std::string& kind, const char* member) const;
+  std::vector<nlohmann::json> lines;
+};
+
+}  // namespace Arena::Testing
