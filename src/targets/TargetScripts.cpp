@@ -7,7 +7,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Fields.h"
-#include "platform/tween/DOTween.h"
+#include "platform/tween/Tweens.h"
 #include "throwing/BallScripts.h"
 
 namespace Arena {

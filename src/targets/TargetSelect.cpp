@@ -3,7 +3,7 @@
 #include "platform/core/Random.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Fields.h"
-#include "platform/tween/DOTween.h"
+#include "platform/tween/Tweens.h"
 
 namespace Arena {
 

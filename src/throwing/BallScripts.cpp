@@ -9,7 +9,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Fields.h"
 #include "platform/deform/SquashStretch.h"
-#include "platform/tween/DOTween.h"
+#include "platform/tween/Tweens.h"
 #include "throwing/BallDeform.h"
 
 namespace Arena {

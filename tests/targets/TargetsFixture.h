@@ -26,6 +26,10 @@ struct RecordingRoom : RoomControl {
   };
   std::vector<Seen> seen;
 
+  // The test room keeps out of the match set-up; it only listens.
+  void Awake() override {}
+  void Start() override {}
+  void InitCharacter() override {}
   void AddScore(BallMaster ballMaster, int num) override {
     reports.push_back({ballMaster, num, Engine::Get().frame(), Engine::Get().time()});
   }
