@@ -135,13 +135,15 @@ TEST_F(BallScriptsTest, RealWallContactEndsTheBall) {
   BallScripts* b = MakeBall({0, 0, 0});
   Ref<GameObject> root = b->transform()->parent()->gameObject();
   MakeBox("WallAhead", {0, 0, 3}, {4, 4, 0.5f}, "Wall");
+  std::shared_ptr<Object> keep = b->shared_from_this();  // readable after removal
   Steps(1);
   b->thrust = 600;
   b->GetComponent<Rigidbody>()->velocity = {0, 0, 10};
-  Seconds(0.5);
+  while (b->ballState != BallState::Stop && Engine::Get().time() < 1.0) Frames(1);
   EXPECT_EQ(b->ballState, BallState::Stop);
   EXPECT_EQ(BallSounds(), 0);
-  Seconds(0.3);
+  EXPECT_TRUE(root);
+  Seconds(0.25);
   EXPECT_FALSE(root);
 }
 
