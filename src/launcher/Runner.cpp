@@ -13,6 +13,8 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/Window.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/trace/Trace.h"
@@ -67,6 +69,12 @@ int RunGame(const LaunchOptions& o) {
   // Input goes first in every frame, so the first frame already polls.
   Input::Install();
   if (!o.headless) engine.maxFixedStepsPerFrame = 5;
+  if (!o.headless && !Window::Open()) {
+    std::fprintf(stderr, "arena: cannot open the game window (no display? use --headless, or run under xvfb-run)\n");
+    PlayerPrefs::Close();
+    Trace::Close();
+    return 1;
+  }
 
   std::string error;
   if (!engine.LoadSceneNow(o.scene, &error)) {
@@ -91,11 +99,14 @@ int RunGame(const LaunchOptions& o) {
         continue;
       }
     }
+    // Asked just before the frame it shows; taken after that frame's draw.
+    if (!o.screenshotPath.empty() && engine.frame() + 1 == o.screenshotFrame) Screenshot::Request(o.screenshotPath);
     engine.Frame(dt);
     if (o.dumpFrame >= 0 && engine.frame() == o.dumpFrame && !WriteDump(o.dumpPath)) return 1;
     if (!o.headless) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   engine.Reset();
+  Window::Close();
   PlayerPrefs::Close();
   Trace::Close();
   return 0;

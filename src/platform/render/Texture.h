@@ -15,6 +15,9 @@ class Texture {
   Texture() = default;
   Texture(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h * 4, 0) {}
   ~Texture();
+  /// Copies the picture, not the GPU copy (each texture owns its own).
+  Texture(const Texture& o);
+  Texture& operator=(const Texture& o);
 
   int width = 0;
   int height = 0;

@@ -1,0 +1,42 @@
+#include "platform/render/GL.h"
+
+#include <SDL.h>
+
+#include "platform/core/Debug.h"
+
+namespace Arena::gl {
+
+#define ARENA_GL_DEFINE(type, name) type name = nullptr;
+ARENA_GL_FUNCTIONS(ARENA_GL_DEFINE)
+#undef ARENA_GL_DEFINE
+
+namespace {
+bool alive = false;
+}
+
+bool Load() {
+#define ARENA_GL_LOAD(type, fn)                                                          \
+  fn = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #fn));                          \
+  if (!fn) {                                                                             \
+    Debug::LogError("render: OpenGL function gl" #fn " is missing; drawing is disabled"); \
+    return false;                                                                        \
+  }
+  ARENA_GL_FUNCTIONS(ARENA_GL_LOAD)
+#undef ARENA_GL_LOAD
+  alive = true;
+  return true;
+}
+
+bool ContextAlive() { return alive; }
+
+std::unordered_set<void*>& UploadedTextures() {
+  static auto* s = new std::unordered_set<void*>();
+  return *s;
+}
+std::unordered_set<void*>& UploadedMeshes() {
+  static auto* s = new std::unordered_set<void*>();
+  return *s;
+}
+void Unload() { alive = false; }
+
+}  // namespace Arena::gl

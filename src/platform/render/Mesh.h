@@ -1,0 +1,64 @@
+#pragma once
+// Triangle meshes kept on the CPU and uploaded to the GPU when drawn.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace Arena {
+
+/// Axis-aligned box: centre and half extents.
+struct Bounds {
+  Vector3 center;
+  Vector3 extents;
+  Vector3 min() const { return center - extents; }
+  Vector3 max() const { return center + extents; }
+};
+
+/// One indexed triangle list. vertices, normals and uv run in parallel (one
+/// entry per vertex); triangles holds three vertex indices per triangle,
+/// clockwise as seen from the front (the engine's left-handed convention:
+/// Cross(b - a, c - a) points out of the front face).
+///
+/// Whoever edits the arrays (a deformer) calls MarkDirty() afterwards; the
+/// renderer uploads again before the next draw. Headless, a mesh never
+/// touches the GPU.
+class Mesh {
+ public:
+  Mesh() = default;
+  ~Mesh();
+  Mesh(const Mesh&) = delete;
+  Mesh& operator=(const Mesh&) = delete;
+
+  std::string name;
+  std::vector<Vector3> vertices;
+  std::vector<Vector3> normals;
+  std::vector<Vector2> uv;
+  std::vector<uint32_t> triangles;
+
+  /// The vertices changed: bounds are recomputed and the GPU copy refreshed.
+  void MarkDirty();
+  /// Bumped by MarkDirty.
+  uint32_t version() const { return version_; }
+  /// Box around the vertices (object space), recomputed after MarkDirty.
+  const Bounds& bounds() const;
+  /// Smooth normals from the triangles (area weighted), then MarkDirty.
+  void RecalculateNormals();
+  /// A deep copy (no GPU state), named like this one.
+  std::shared_ptr<Mesh> Clone() const;
+  int vertexCount() const { return static_cast<int>(vertices.size()); }
+
+  // Renderer state; 0 while not uploaded.
+  unsigned vao = 0, vbo = 0, ibo = 0;
+  uint32_t uploadedVersion = 0;
+
+ private:
+  uint32_t version_ = 1;
+  mutable uint32_t boundsVersion_ = 0;
+  mutable Bounds bounds_;
+};
+
+}  // namespace Arena

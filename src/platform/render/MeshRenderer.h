@@ -1,0 +1,39 @@
+#pragma once
+// Draws the object's MeshFilter mesh with a material, from the main camera.
+
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace Arena {
+
+class MeshRenderer : public Behaviour {
+ public:
+  ~MeshRenderer() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void Reflect(Fields& f) override;
+
+  /// This renderer's own material (scene field "material").
+  Material material;
+  /// Throws a shadow from the directional light.
+  bool castShadows = true;
+  /// Darkened by other objects' shadows.
+  bool receiveShadows = true;
+
+  /// The object's mesh (from its MeshFilter), nullptr when there is none.
+  Mesh* drawnMesh() const;
+  /// The mesh bounds in world space (a point at the position without a mesh).
+  Bounds worldBounds() const;
+
+  /// Renderers enabled on active objects, in the order they were enabled.
+  static const std::vector<MeshRenderer*>& Enabled();
+
+ private:
+  void Unlist();
+};
+
+}  // namespace Arena

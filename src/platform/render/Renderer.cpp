@@ -1,0 +1,679 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "platform/core/Debug.h"
+#include "platform/input/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DrawList2D.h"
+#include "platform/render/GL.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/MeshSpec.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/Shader.h"
+#include "platform/render/Texture.h"
+#include "platform/render/Window.h"
+
+namespace Arena {
+
+namespace {
+
+Matrix4x4 Transposed(const Matrix4x4& a) {
+  Matrix4x4 r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) r.at(i, j) = a.at(j, i);
+  return r;
+}
+
+float Det3(const Matrix4x4& m) {
+  return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+         m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+         m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+}
+
+// An OpenGL-style view matrix (looking down -z) with the given basis.
+Matrix4x4 ViewFromBasis(Vector3 eye, Vector3 s, Vector3 u, Vector3 f) {
+  Matrix4x4 v;
+  v.at(0, 0) = s.x; v.at(0, 1) = s.y; v.at(0, 2) = s.z; v.at(0, 3) = -Vector3::Dot(s, eye);
+  v.at(1, 0) = u.x; v.at(1, 1) = u.y; v.at(1, 2) = u.z; v.at(1, 3) = -Vector3::Dot(u, eye);
+  v.at(2, 0) = -f.x; v.at(2, 1) = -f.y; v.at(2, 2) = -f.z; v.at(2, 3) = Vector3::Dot(f, eye);
+  return v;
+}
+
+struct DrawItem {
+  MeshRenderer* renderer;
+  Mesh* mesh;
+  Matrix4x4 model;
+  float distance;
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+  Shader lit, depth, sky, quad;
+  unsigned emptyVao = 0;
+  unsigned quadVao = 0, quadVbo = 0;
+  unsigned whiteTex = 0;
+  bool ready = false;
+
+  int targetW = 0, targetH = 0, samples = 0;
+  unsigned msFbo = 0, msColor = 0, msDepth = 0;
+  unsigned resolveFbo = 0, resolveTex = 0, resolveDepth = 0;
+
+  unsigned shadowFbo = 0, shadowTex = 0;
+  int shadowSize = 0;
+
+  std::set<const Mesh*> badMeshes;  // logged once each
+  std::set<unsigned> mipmapped;     // texture names with a mip chain
+  std::vector<float> quadVerts;
+
+  void ReleaseTargets() {
+    if (msFbo) gl::DeleteFramebuffers(1, &msFbo);
+    if (msColor) gl::DeleteRenderbuffers(1, &msColor);
+    if (msDepth) gl::DeleteRenderbuffers(1, &msDepth);
+    if (resolveFbo) gl::DeleteFramebuffers(1, &resolveFbo);
+    if (resolveTex) gl::DeleteTextures(1, &resolveTex);
+    if (resolveDepth) gl::DeleteRenderbuffers(1, &resolveDepth);
+    msFbo = msColor = msDepth = resolveFbo = resolveTex = resolveDepth = 0;
+    targetW = targetH = 0;
+  }
+
+  bool EnsureTargets(int w, int h) {
+    if (w == targetW && h == targetH && resolveFbo) return true;
+    ReleaseTargets();
+    int maxSamples = 0;
+    gl::GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = std::min(4, maxSamples);
+    if (samples < 2) samples = 0;
+
+    gl::GenTextures(1, &resolveTex);
+    gl::BindTexture(GL_TEXTURE_2D, resolveTex);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::GenFramebuffers(1, &resolveFbo);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTex, 0);
+    if (samples == 0) {
+      // No multisampling on this driver: draw straight into the resolve target.
+      gl::GenRenderbuffers(1, &resolveDepth);
+      gl::BindRenderbuffer(GL_RENDERBUFFER, resolveDepth);
+      gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_DEPTH_COMPONENT24, w, h);
+      gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
+    }
+    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      Debug::LogError("render: the offscreen target of " + std::to_string(w) + "x" + std::to_string(h) +
+                      " cannot be made");
+      ReleaseTargets();
+      return false;
+    }
+    if (samples > 0) {
+      gl::GenRenderbuffers(1, &msColor);
+      gl::BindRenderbuffer(GL_RENDERBUFFER, msColor);
+      gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+      gl::GenRenderbuffers(1, &msDepth);
+      gl::BindRenderbuffer(GL_RENDERBUFFER, msDepth);
+      gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+      gl::GenFramebuffers(1, &msFbo);
+      gl::BindFramebuffer(GL_FRAMEBUFFER, msFbo);
+      gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+      gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+      if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Debug::LogWarning("render: multisampling is unavailable; drawing without anti-aliasing");
+        gl::DeleteFramebuffers(1, &msFbo);
+        gl::DeleteRenderbuffers(1, &msColor);
+        gl::DeleteRenderbuffers(1, &msDepth);
+        msFbo = msColor = msDepth = 0;
+        targetW = 0;
+        samples = 0;
+        ReleaseTargets();
+        return EnsureTargetsNoMsaa(w, h);
+      }
+    }
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    targetW = w;
+    targetH = h;
+    return true;
+  }
+
+  bool EnsureTargetsNoMsaa(int w, int h) {
+    gl::GenTextures(1, &resolveTex);
+    gl::BindTexture(GL_TEXTURE_2D, resolveTex);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::GenFramebuffers(1, &resolveFbo);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTex, 0);
+    gl::GenRenderbuffers(1, &resolveDepth);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, resolveDepth);
+    gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_DEPTH_COMPONENT24, w, h);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
+    bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+      Debug::LogError("render: the offscreen target cannot be made");
+      ReleaseTargets();
+      return false;
+    }
+    targetW = w;
+    targetH = h;
+    return true;
+  }
+
+  bool EnsureShadowMap(int size) {
+    if (shadowFbo && shadowSize == size) return true;
+    if (shadowFbo) gl::DeleteFramebuffers(1, &shadowFbo);
+    if (shadowTex) gl::DeleteTextures(1, &shadowTex);
+    gl::GenTextures(1, &shadowTex);
+    gl::BindTexture(GL_TEXTURE_2D, shadowTex);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Hardware depth comparison: each tap returns a filtered lit fraction.
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl::GenFramebuffers(1, &shadowFbo);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    gl::DrawBuffer(GL_NONE);
+    gl::ReadBuffer(GL_NONE);
+    bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+      Debug::LogWarning("render: no shadow map on this driver; drawing without shadows");
+      gl::DeleteFramebuffers(1, &shadowFbo);
+      gl::DeleteTextures(1, &shadowTex);
+      shadowFbo = shadowTex = 0;
+      return false;
+    }
+    shadowSize = size;
+    return true;
+  }
+
+  // Uploads the mesh when it changed; false when it cannot be drawn.
+  bool UploadMesh(Mesh& m) {
+    if (m.vertices.empty() || m.triangles.empty()) return false;
+    if (m.vao && m.uploadedVersion == m.version()) return true;
+    const size_t n = m.vertices.size();
+    for (uint32_t i : m.triangles) {
+      if (i >= n) {
+        // A broken index would read outside the vertex buffer.
+        if (badMeshes.insert(&m).second)
+          Debug::LogError("render: mesh '" + m.name + "' has a triangle index past its " + std::to_string(n) +
+                          " vertices; not drawn");
+        return false;
+      }
+    }
+    if (!m.vao) {
+      gl::UploadedMeshes().insert(&m);
+      gl::GenVertexArrays(1, &m.vao);
+      gl::GenBuffers(1, &m.vbo);
+      gl::GenBuffers(1, &m.ibo);
+      gl::BindVertexArray(m.vao);
+      gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+      gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+      const GLsizei stride = 8 * sizeof(float);
+      gl::EnableVertexAttribArray(0);
+      gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+      gl::EnableVertexAttribArray(1);
+      gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+      gl::EnableVertexAttribArray(2);
+      gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    }
+    std::vector<float> data(n * 8);
+    for (size_t i = 0; i < n; ++i) {
+      float* d = &data[i * 8];
+      Vector3 p = m.vertices[i];
+      Vector3 nr = i < m.normals.size() ? m.normals[i] : Vector3::up();
+      Vector2 uv = i < m.uv.size() ? m.uv[i] : Vector2{};
+      d[0] = p.x; d[1] = p.y; d[2] = p.z;
+      d[3] = nr.x; d[4] = nr.y; d[5] = nr.z;
+      d[6] = uv.x; d[7] = uv.y;
+    }
+    gl::BindVertexArray(m.vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_DYNAMIC_DRAW);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.triangles.size() * sizeof(uint32_t)),
+                   m.triangles.data(), GL_DYNAMIC_DRAW);
+    m.uploadedVersion = m.version();
+    return true;
+  }
+};
+
+// ---------------------------------------------------------------------------
+
+Renderer& Renderer::Get() {
+  // Never destroyed: textures and meshes may be released during static teardown.
+  static Renderer* r = [] {
+    auto* x = new Renderer();
+    Engine::Get().AddModule(x);
+    return x;
+  }();
+  return *r;
+}
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) { order = 1000; }
+Renderer::~Renderer() = default;
+
+bool Renderer::InitGL() {
+  Impl& I = *impl_;
+  using namespace ShaderSources;
+  if (!I.lit.Build("lit", kLitVertex, kLitFragment) || !I.depth.Build("depth", kDepthVertex, kDepthFragment) ||
+      !I.sky.Build("sky", kSkyVertex, kSkyFragment) || !I.quad.Build("quad", kQuadVertex, kQuadFragment)) {
+    ReleaseGL();
+    return false;
+  }
+  gl::GenVertexArrays(1, &I.emptyVao);
+  gl::GenVertexArrays(1, &I.quadVao);
+  gl::GenBuffers(1, &I.quadVbo);
+  gl::BindVertexArray(I.quadVao);
+  gl::BindBuffer(GL_ARRAY_BUFFER, I.quadVbo);
+  const GLsizei stride = 8 * sizeof(float);
+  gl::EnableVertexAttribArray(0);
+  gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  gl::EnableVertexAttribArray(1);
+  gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
+  gl::EnableVertexAttribArray(2);
+  gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+  gl::BindVertexArray(0);
+
+  const uint8_t white[4] = {255, 255, 255, 255};
+  gl::GenTextures(1, &I.whiteTex);
+  gl::BindTexture(GL_TEXTURE_2D, I.whiteTex);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  I.ready = true;
+  return true;
+}
+
+void Renderer::ReleaseGL() {
+  Impl& I = *impl_;
+  if (!gl::ContextAlive()) return;
+  I.lit.Release();
+  I.depth.Release();
+  I.sky.Release();
+  I.quad.Release();
+  if (I.emptyVao) gl::DeleteVertexArrays(1, &I.emptyVao);
+  if (I.quadVao) gl::DeleteVertexArrays(1, &I.quadVao);
+  if (I.quadVbo) gl::DeleteBuffers(1, &I.quadVbo);
+  if (I.whiteTex) gl::DeleteTextures(1, &I.whiteTex);
+  I.emptyVao = I.quadVao = I.quadVbo = I.whiteTex = 0;
+  I.ReleaseTargets();
+  if (I.shadowFbo) gl::DeleteFramebuffers(1, &I.shadowFbo);
+  if (I.shadowTex) gl::DeleteTextures(1, &I.shadowTex);
+  I.shadowFbo = I.shadowTex = 0;
+  I.shadowSize = 0;
+  I.mipmapped.clear();
+  // Meshes and textures outlive the context: free their GL copies and clear
+  // the names, so a later window uploads them afresh.
+  for (void* p : gl::UploadedMeshes()) {
+    Mesh* m = static_cast<Mesh*>(p);
+    if (m->vao) gl::DeleteVertexArrays(1, &m->vao);
+    if (m->vbo) gl::DeleteBuffers(1, &m->vbo);
+    if (m->ibo) gl::DeleteBuffers(1, &m->ibo);
+    m->vao = m->vbo = m->ibo = 0;
+    m->uploadedVersion = 0;
+  }
+  gl::UploadedMeshes().clear();
+  for (void* p : gl::UploadedTextures()) {
+    Texture* t = static_cast<Texture*>(p);
+    if (t->glId) gl::DeleteTextures(1, &t->glId);
+    t->glId = 0;
+    t->uploadedVersion = 0;
+  }
+  gl::UploadedTextures().clear();
+  I.ready = false;
+}
+
+unsigned Renderer::Upload(Texture& t, bool mipmaps) {
+  Impl& I = *impl_;
+  if (t.width <= 0 || t.height <= 0 || t.pixels.size() < static_cast<size_t>(t.width) * t.height * 4)
+    return I.whiteTex;
+  if (t.glId && t.uploadedVersion == t.version) {
+    if (mipmaps && t.filter && !I.mipmapped.count(t.glId)) {
+      // First use on a surface of a picture uploaded for the UI.
+      gl::BindTexture(GL_TEXTURE_2D, t.glId);
+      gl::GenerateMipmap(GL_TEXTURE_2D);
+      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      I.mipmapped.insert(t.glId);
+    }
+    return t.glId;
+  }
+  if (!t.glId) {
+    gl::GenTextures(1, &t.glId);
+    gl::UploadedTextures().insert(&t);
+  }
+  gl::BindTexture(GL_TEXTURE_2D, t.glId);
+  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
+  GLint f = t.filter ? GL_LINEAR : GL_NEAREST;
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+  // Edges clamp: a UI picture must not pick up its opposite edge.
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Surfaces seen at a slant need smaller copies of the picture, or it shimmers.
+  if (mipmaps && t.filter) {
+    gl::GenerateMipmap(GL_TEXTURE_2D);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    I.mipmapped.insert(t.glId);
+  } else {
+    I.mipmapped.erase(t.glId);
+  }
+  t.uploadedVersion = t.version;
+  return t.glId;
+}
+
+void Renderer::OnInput() {
+  // Fallback while no input layer forwards SDL events to Window::HandleEvent:
+  // drain the queue here so the window can be closed and resized.
+  if (Window::IsOpen() && !Window::externalEventPump()) Window::PumpEvents();
+}
+
+void Renderer::OnReset() {
+  DrawList2D::Get().Clear();
+  lastQuads_.clear();
+  Screenshot::Drop();
+  MeshSpec::ClearShared();
+  impl_->badMeshes.clear();
+}
+
+void Renderer::FinishQuads() {
+  // The list becomes last frame's record (for tests and tools) and starts empty.
+  DrawList2D& list = DrawList2D::Get();
+  lastQuads_.swap(list.quads);
+  list.Clear();
+}
+
+void Renderer::OnDraw() {
+  Impl& I = *impl_;
+  if (!Window::IsOpen() || !I.ready) {
+    if (Screenshot::pending()) {
+      Debug::LogWarning("screenshot: needs a window (run with a display, or under xvfb-run); request dropped");
+      Screenshot::Drop();
+    }
+    FinishQuads();
+    return;
+  }
+  Window::Refresh();
+  const Rect game = Window::gameRect();
+  const int w = static_cast<int>(game.width), h = static_cast<int>(game.height);
+  if (w < 1 || h < 1 || !I.EnsureTargets(w, h)) {
+    FinishQuads();
+    return;
+  }
+  stats_ = {};
+  stats_.msaaSamples = I.samples;
+  const unsigned drawFbo = I.samples ? I.msFbo : I.resolveFbo;
+
+  // --- 3D ----------------------------------------------------------------
+  gl::BindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+  gl::Viewport(0, 0, w, h);
+  gl::Disable(GL_SCISSOR_TEST);
+  gl::DepthMask(GL_TRUE);
+  Camera* cam = Camera::main();
+  if (!cam) {
+    gl::ClearColor(0.12f, 0.13f, 0.15f, 1.0f);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    // Sky or background.
+    if (cam->clearFlags == Camera::ClearFlags::SolidColor) {
+      Color c = cam->backgroundColor;
+      gl::ClearColor(c.r, c.g, c.b, 1.0f);
+      gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+      gl::Clear(GL_DEPTH_BUFFER_BIT);
+      if (cam->clearFlags == Camera::ClearFlags::Skybox) {
+        gl::Disable(GL_DEPTH_TEST);
+        gl::Disable(GL_CULL_FACE);
+        gl::Disable(GL_BLEND);
+        I.sky.Use();
+        I.sky.Set("uTop", cam->skyTop);
+        I.sky.Set("uHorizon", cam->skyHorizon);
+        gl::BindVertexArray(I.emptyVao);
+        gl::DrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+      }
+    }
+
+    // What is drawn this frame.
+    std::vector<DrawItem> opaque, transparent;
+    const Vector3 camPos = cam->transform()->position();
+    bool haveBounds = false;
+    Vector3 lo, hi;
+    for (MeshRenderer* r : MeshRenderer::Enabled()) {
+      if (!r->isActiveAndEnabled()) continue;
+      Mesh* m = r->drawnMesh();
+      if (!m || !I.UploadMesh(*m)) continue;
+      DrawItem item{r, m, r->transform()->localToWorldMatrix(), 0.0f};
+      Bounds b = r->worldBounds();
+      item.distance = Vector3::Distance(b.center, camPos);
+      (r->material.transparent() ? transparent : opaque).push_back(item);
+      Vector3 bmin = b.min(), bmax = b.max();
+      if (!haveBounds) {
+        lo = bmin;
+        hi = bmax;
+        haveBounds = true;
+      } else {
+        lo = {std::min(lo.x, bmin.x), std::min(lo.y, bmin.y), std::min(lo.z, bmin.z)};
+        hi = {std::max(hi.x, bmax.x), std::max(hi.y, bmax.y), std::max(hi.z, bmax.z)};
+      }
+    }
+
+    // Shadow map of the sun, fitted around everything drawn.
+    Light* light = Light::main();
+    bool shadowsOn = false;
+    Matrix4x4 lightViewProj;
+    float shadowTexel = 0.0f, normalBias = 0.0f;
+    if (light && light->shadows && light->shadowStrength > 0.0f && haveBounds && I.EnsureShadowMap(shadowMapSize)) {
+      Vector3 f = light->transform()->forward().normalized();
+      Vector3 up = std::fabs(f.y) > 0.99f ? Vector3::forward() : Vector3::up();
+      Vector3 s = Vector3::Cross(f, up).normalized();
+      Vector3 u = Vector3::Cross(s, f);
+      Vector3 center = (lo + hi) * 0.5f;
+      // Radius in half units and the centre on the texel grid, so moving
+      // objects do not make the shadow edges crawl.
+      float radius = std::ceil(std::max(((hi - lo) * 0.5f).magnitude(), 1.0f) * 2.0f) / 2.0f;
+      float texel = 2.0f * radius / static_cast<float>(I.shadowSize);
+      float cs = std::round(Vector3::Dot(center, s) / texel) * texel;
+      float cu = std::round(Vector3::Dot(center, u) / texel) * texel;
+      float cf = Vector3::Dot(center, f);
+      center = s * cs + u * cu + f * cf;
+      Vector3 eye = center - f * (radius + 1.0f);
+      Matrix4x4 view = ViewFromBasis(eye, s, u, f);
+      Matrix4x4 proj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + 2.0f);
+      lightViewProj = proj * view;
+      shadowTexel = 1.0f / static_cast<float>(I.shadowSize);
+      normalBias = texel * 1.5f;
+
+      gl::BindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
+      gl::Viewport(0, 0, I.shadowSize, I.shadowSize);
+      gl::Enable(GL_DEPTH_TEST);
+      gl::DepthFunc(GL_LESS);
+      gl::DepthMask(GL_TRUE);
+      gl::Disable(GL_BLEND);
+      gl::Disable(GL_CULL_FACE);
+      gl::Clear(GL_DEPTH_BUFFER_BIT);
+      gl::Enable(GL_POLYGON_OFFSET_FILL);
+      gl::PolygonOffset(1.5f, 2.0f);
+      I.depth.Use();
+      I.depth.Set("uLightViewProj", lightViewProj);
+      for (auto* list : {&opaque, &transparent}) {
+        for (const DrawItem& it : *list) {
+          if (!it.renderer->castShadows) continue;
+          I.depth.Set("uModel", it.model);
+          gl::BindVertexArray(it.mesh->vao);
+          gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.mesh->triangles.size()), GL_UNSIGNED_INT, nullptr);
+          ++stats_.drawCalls;
+        }
+      }
+      gl::Disable(GL_POLYGON_OFFSET_FILL);
+      gl::BindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+      gl::Viewport(0, 0, w, h);
+      shadowsOn = true;
+    }
+
+    // Lit pass.
+    Shader& L = I.lit;
+    L.Use();
+    L.Set("uViewProj", cam->projectionMatrix() * cam->worldToCameraMatrix());
+    L.Set("uCameraPos", camPos);
+    L.Set("uTex", 0);
+    L.Set("uShadowMap", 1);
+    if (light) {
+      Color lc = light->color * light->intensity;
+      L.Set("uLightDir", light->transform()->forward().normalized());
+      L.Set("uLightColor", Vector3{lc.r, lc.g, lc.b});
+      L.Set("uAmbientSky", Vector3{light->ambientSky.r, light->ambientSky.g, light->ambientSky.b});
+      L.Set("uAmbientGround", Vector3{light->ambientGround.r, light->ambientGround.g, light->ambientGround.b});
+      L.Set("uShadowStrength", Mathf::Clamp01(light->shadowStrength));
+    } else {
+      // No sun: soft light from all around.
+      L.Set("uLightDir", Vector3{0, -1, 0});
+      L.Set("uLightColor", Vector3{0, 0, 0});
+      L.Set("uAmbientSky", Vector3{0.9f, 0.9f, 0.92f});
+      L.Set("uAmbientGround", Vector3{0.6f, 0.6f, 0.62f});
+      L.Set("uShadowStrength", 0.0f);
+    }
+    L.Set("uLightViewProj", lightViewProj);
+    L.Set("uShadowTexel", shadowTexel);
+    L.Set("uNormalBias", normalBias);
+    bool fog = cam->fogEnd > cam->fogStart;
+    L.Set("uFogOn", fog ? 1 : 0);
+    L.Set("uFogColor", Vector3{cam->fogColor.r, cam->fogColor.g, cam->fogColor.b});
+    L.Set("uFogStart", cam->fogStart);
+    L.Set("uFogEnd", cam->fogEnd);
+    L.Set("uExposure", exposure);
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, shadowsOn ? I.shadowTex : 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::Enable(GL_CULL_FACE);
+    gl::CullFace(GL_BACK);
+    auto drawItem = [&](const DrawItem& it) {
+      const Material& mat = it.renderer->material;
+      L.Set("uModel", it.model);
+      L.Set("uNormalMatrix", Transposed(it.model.inverse()));
+      L.Set("uColor", mat.color);
+      L.Set("uLit", mat.lit ? 1 : 0);
+      L.Set("uEmission", Vector3{mat.emission.r, mat.emission.g, mat.emission.b});
+      L.Set("uSmoothness", mat.smoothness);
+      L.Set("uTiling", mat.tiling);
+      L.Set("uShadowOn", shadowsOn && it.renderer->receiveShadows ? 1 : 0);
+      std::shared_ptr<Texture> tex = mat.ResolvedTexture();
+      gl::BindTexture(GL_TEXTURE_2D, tex ? Upload(*tex, true) : I.whiteTex);
+      // Front faces run clockwise as the viewer sees them, and the screen
+      // keeps x right and y up, so they stay clockwise in GL's window space;
+      // an object mirrored by a negative scale turns them round.
+      gl::FrontFace(Det3(it.model) < 0.0f ? GL_CCW : GL_CW);
+      gl::BindVertexArray(it.mesh->vao);
+      gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.mesh->triangles.size()), GL_UNSIGNED_INT, nullptr);
+      ++stats_.drawCalls;
+      stats_.triangles += static_cast<int>(it.mesh->triangles.size() / 3);
+    };
+    gl::Disable(GL_BLEND);
+    for (const DrawItem& it : opaque) drawItem(it);
+    // See-through objects last, far to near, without writing depth.
+    std::sort(transparent.begin(), transparent.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    for (const DrawItem& it : transparent) drawItem(it);
+    gl::DepthMask(GL_TRUE);
+    gl::FrontFace(GL_CCW);
+  }
+
+  // --- 2D quads -------------------------------------------------------------
+  DrawList2D& list = DrawList2D::Get();
+  if (!list.quads.empty()) {
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    std::vector<float>& v = I.quadVerts;
+    v.clear();
+    v.reserve(list.quads.size() * 48);
+    for (const Quad2D& q : list.quads) {
+      Vector2 c = q.rect.center();
+      float hw = q.rect.width * 0.5f, hh = q.rect.height * 0.5f;
+      float a = q.rotationDeg * Mathf::Deg2Rad, ca = std::cos(a), sa = std::sin(a);
+      // Corners bottom-left, bottom-right, top-right, top-left; positive degrees turn anticlockwise.
+      const float cx[4] = {-hw, hw, hw, -hw}, cy[4] = {-hh, -hh, hh, hh};
+      const float u[4] = {q.uv.x, q.uv.xMax(), q.uv.xMax(), q.uv.x};
+      const float t[4] = {q.uv.y, q.uv.y, q.uv.yMax(), q.uv.yMax()};
+      for (int k : {0, 1, 2, 0, 2, 3}) {
+        v.insert(v.end(), {c.x + cx[k] * ca - cy[k] * sa, c.y + cx[k] * sa + cy[k] * ca, u[k], t[k], q.color.r,
+                           q.color.g, q.color.b, q.color.a});
+      }
+    }
+    I.quad.Use();
+    I.quad.Set("uScreen", Vector2{static_cast<float>(w), static_cast<float>(h)});
+    I.quad.Set("uTex", 0);
+    gl::BindVertexArray(I.quadVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, I.quadVbo);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+    gl::ActiveTexture(GL_TEXTURE0);
+    // Runs of quads with the same picture and clip go in one call.
+    size_t i = 0;
+    const size_t n = list.quads.size();
+    while (i < n) {
+      const Quad2D& first = list.quads[i];
+      size_t j = i + 1;
+      while (j < n && list.quads[j].texture == first.texture && list.quads[j].clipped == first.clipped &&
+             (!first.clipped || list.quads[j].clip == first.clip))
+        ++j;
+      if (first.clipped) {
+        int x0 = static_cast<int>(std::floor(first.clip.x)), y0 = static_cast<int>(std::floor(first.clip.y));
+        int x1 = static_cast<int>(std::ceil(first.clip.xMax())), y1 = static_cast<int>(std::ceil(first.clip.yMax()));
+        gl::Enable(GL_SCISSOR_TEST);
+        gl::Scissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+      } else {
+        gl::Disable(GL_SCISSOR_TEST);
+      }
+      gl::BindTexture(GL_TEXTURE_2D, first.texture ? Upload(*first.texture) : I.whiteTex);
+      gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(i * 6), static_cast<GLsizei>((j - i) * 6));
+      ++stats_.drawCalls;
+      i = j;
+    }
+    stats_.quads = static_cast<int>(n);
+    gl::Disable(GL_SCISSOR_TEST);
+  }
+  FinishQuads();
+
+  // --- resolve, screenshots, window --------------------------------------
+  if (I.samples) {
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, I.msFbo);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, I.resolveFbo);
+    gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  for (const std::string& path : Screenshot::TakeRequests()) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, I.resolveFbo);
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    for (size_t k = 3; k < pixels.size(); k += 4) pixels[k] = 255;
+    Screenshot::WritePng(path, w, h, pixels);
+  }
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, I.resolveFbo);
+  gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  gl::Viewport(0, 0, Window::drawableWidth(), Window::drawableHeight());
+  gl::ClearColor(barColor.r, barColor.g, barColor.b, 1.0f);
+  gl::Clear(GL_COLOR_BUFFER_BIT);
+  const int gx = static_cast<int>(game.x), gy = static_cast<int>(game.y);
+  gl::BlitFramebuffer(0, 0, w, h, gx, gy, gx + w, gy + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl::BindVertexArray(0);
+  Window::Present();
+}
+
+}  // namespace Arena

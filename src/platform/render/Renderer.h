@@ -1,0 +1,68 @@
+#pragma once
+// The draw phase. A Module that, with a window open, draws every enabled
+// MeshRenderer from Camera::main() (sky, shadow map of the directional light,
+// opaque then see-through objects), then DrawList2D's quads on top, into a
+// 4x multisampled offscreen target of the game area's size; takes requested
+// screenshots from it; copies it into the window's letterbox and presents.
+// Headless it draws nothing but still empties DrawList2D every frame.
+//
+// It runs late in the draw phase (order 1000), after the UI filled the list.
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+#include "platform/render/DrawList2D.h"
+
+namespace Arena {
+
+class Renderer : public Module {
+ public:
+  /// The one renderer; joins the engine's frame on first call.
+  static Renderer& Get();
+
+  void OnInput() override;
+  void OnDraw() override;
+  void OnReset() override;
+
+  /// Side of the square shadow map in texels.
+  int shadowMapSize = 2048;
+  /// Brightness before highlights roll off (lit materials).
+  float exposure = 1.5f;
+  /// Colour of the bars around the game area.
+  Color barColor = Color::Hex(0x101418);
+
+  /// Figures of the last drawn frame.
+  struct Stats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int quads = 0;
+    int msaaSamples = 0;
+  };
+  const Stats& stats() const { return stats_; }
+  /// The 2D quads of the last draw phase, in drawing order (window or
+  /// headless), so tests can see what the UI drew. Valid until the next draw phase.
+  const std::vector<Quad2D>& lastQuads() const { return lastQuads_; }
+
+  /// Called by Window::Open once GL functions are loaded; false when the
+  /// shaders or targets cannot be made.
+  bool InitGL();
+  /// Called by Window::Close while the context still lives.
+  void ReleaseGL();
+  /// Makes sure t is on the GPU (uploads it when its version changed), with
+  /// a mip chain when it is drawn on 3D surfaces; returns the GL name.
+  unsigned Upload(Texture& t, bool mipmaps = false);
+
+  struct Impl;
+
+ private:
+  Renderer();
+  ~Renderer() override;
+  void FinishQuads();
+  std::unique_ptr<Impl> impl_;
+  Stats stats_;
+  std::vector<Quad2D> lastQuads_;
+};
+
+}  // namespace Arena

@@ -1,0 +1,151 @@
+// Without a window the renderer draws nothing, yet the frame's 2D list is
+// emptied and every other part (meshes, textures, materials) still works.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "platform/render/DrawList2D.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/Texture.h"
+#include "platform/render/Window.h"
+#include "platform/trace/Trace.h"
+#include "RenderFixture.h"
+
+using namespace Arena;
+
+namespace {
+
+class Headless : public RenderTest::SceneFixture {
+ protected:
+  void SetUp() override {
+    RenderTest::SceneFixture::SetUp();
+    ASSERT_FALSE(Window::IsOpen());
+    Trace::SetSink([this](const nlohmann::json& j) { lines.push_back(j); });
+  }
+  void TearDown() override {
+    Trace::SetSink(nullptr);
+    RenderTest::SceneFixture::TearDown();
+  }
+  std::vector<nlohmann::json> lines;
+};
+
+// What the scene loader does with a component's fields, without the loader.
+struct LoadFields : Fields {
+  explicit LoadFields(nlohmann::json j) : Fields(Mode::Load) { json_ = std::move(j); }
+  GameObject* ResolveObject(const nlohmann::json&) override { return nullptr; }
+  nlohmann::json RefToJson(const GameObject*) override { return nullptr; }
+};
+struct SaveFields : Fields {
+  SaveFields() : Fields(Mode::Dump) {}
+  GameObject* ResolveObject(const nlohmann::json&) override { return nullptr; }
+  nlohmann::json RefToJson(const GameObject*) override { return nullptr; }
+};
+
+}  // namespace
+
+TEST_F(Headless, DrawPhaseEmptiesTheQuadListAndDropsScreenshots) {
+  GameObject* go = GameObject::Create("Thing");
+  go->AddComponent<MeshFilter>()->spec = MeshSpec::Sphere(0.5f);
+  go->AddComponent<MeshRenderer>();
+  DrawList2D::Get().Add({{0, 0, 10, 10}});
+  DrawList2D::Get().Add({{5, 5, 10, 10}});
+  Screenshot::Request(std::string(ARENA_BINARY_DIR) + "/headless.png");
+  Engine::Get().Frame(1.0 / 60);
+  EXPECT_TRUE(DrawList2D::Get().quads.empty());
+  // What was drawn stays readable until the next draw phase.
+  ASSERT_EQ(Renderer::Get().lastQuads().size(), 2u);
+  EXPECT_EQ(Renderer::Get().lastQuads()[1].rect, (Rect{5, 5, 10, 10}));
+  EXPECT_FALSE(Screenshot::pending());
+  bool warned = false;
+  for (auto& j : lines)
+    if (j.value("level", "") == "warning" && j.value("text", "").find("screenshot") != std::string::npos) warned = true;
+  EXPECT_TRUE(warned);
+  EXPECT_EQ(Screen::width, 540);
+  EXPECT_EQ(Screen::height, 960);
+}
+
+TEST_F(Headless, ComponentsReadTheirSceneFields) {
+  GameObject* go = GameObject::Create("Ring");
+  auto* mf = go->AddComponent<MeshFilter>();
+  auto* mr = go->AddComponent<MeshRenderer>();
+  LoadFields f1(nlohmann::json::parse(R"({"mesh": {"shape": "torus", "radius": 0.6, "tube": 0.1, "segments": 20, "rings": 8}})"));
+  mf->Reflect(f1);
+  EXPECT_EQ(mf->sharedMesh()->vertexCount(), 21 * 9);
+  LoadFields f2(nlohmann::json::parse(
+      R"({"material": {"color": "#ff8000", "lit": false, "texture": "textures/x.png", "tiling": [2, 3]}, "castShadows": false})"));
+  mr->Reflect(f2);
+  EXPECT_NEAR(mr->material.color.g, 128.0f / 255.0f, 1e-3f);
+  EXPECT_FALSE(mr->material.lit);
+  EXPECT_EQ(mr->material.texturePath, "textures/x.png");
+  EXPECT_EQ(mr->material.tiling, (Vector2{2, 3}));
+  EXPECT_FALSE(mr->castShadows);
+  EXPECT_TRUE(mr->receiveShadows);
+
+  // And write them back in the same form.
+  SaveFields out;
+  mr->Reflect(out);
+  EXPECT_EQ(out.json()["material"]["texture"], "textures/x.png");
+  EXPECT_EQ(out.json()["castShadows"], false);
+  SaveFields outMesh;
+  mf->Reflect(outMesh);
+  EXPECT_EQ(outMesh.json()["mesh"]["shape"], "torus");
+}
+
+TEST(Material, RejectsBadMembersAndPathsOutsideTheAssets) {
+  const char* bad[] = {
+      R"({"colour": [1, 0, 0]})",
+      R"({"texture": "../../etc/passwd"})",
+      R"({"texture": "/tmp/x.png"})",
+      R"({"lit": 1})",
+      R"({"tiling": [1]})",
+      R"([1, 0, 0])",
+  };
+  for (const char* j : bad) EXPECT_THROW(Material::FromJson(nlohmann::json::parse(j)), FieldError) << j;
+  Material m = Material::FromJson(nlohmann::json::parse(R"({"color": [0.2, 0.4, 0.6, 0.5], "smoothness": 3})"));
+  EXPECT_TRUE(m.transparent());
+  EXPECT_FLOAT_EQ(m.smoothness, 1.0f);  // clamped
+  EXPECT_EQ(Material::FromJson(m.ToJson()).color, m.color);
+}
+
+TEST(Texture, SolidAndBadBytes) {
+  auto t = Texture::Solid(3, 2, 10, 20, 30, 40);
+  ASSERT_EQ(t->pixels.size(), 3u * 2 * 4);
+  EXPECT_EQ(t->pixels[4 * 5 + 2], 30);
+  EXPECT_EQ(t->pixels[4 * 5 + 3], 40);
+  EXPECT_EQ(Texture::FromBytes(""), nullptr);
+  EXPECT_EQ(Texture::FromBytes("not an image at all"), nullptr);
+  EXPECT_EQ(Texture::FromFile(std::string(ARENA_BINARY_DIR) + "/no-such-file.png"), nullptr);
+  // A missing texture in a material draws plain and is looked up once.
+  Material m;
+  m.texturePath = "textures/no-such-file.png";
+  EXPECT_EQ(m.ResolvedTexture(), nullptr);
+  EXPECT_EQ(m.ResolvedTexture(), nullptr);
+}
+
+TEST(Texture, PngRoundTripKeepsRowsBottomToTop) {
+  const int w = 4, h = 3;
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = static_cast<uint8_t>(x * 60);
+      p[1] = static_cast<uint8_t>(y * 100);
+      p[2] = 7;
+      p[3] = 255;
+    }
+  std::string path = std::string(ARENA_BINARY_DIR) + "/roundtrip.png";
+  ASSERT_TRUE(Screenshot::WritePng(path, w, h, px));
+  auto t = Texture::FromFile(path);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->width, w);
+  EXPECT_EQ(t->height, h);
+  EXPECT_EQ(t->pixels, px);
+  std::remove(path.c_str());
+  EXPECT_FALSE(Screenshot::WritePng(std::string(ARENA_BINARY_DIR) + "/no-such-dir/x.png", w, h, px));
+  EXPECT_FALSE(Screenshot::WritePng(path, w, h, {}));
+}
