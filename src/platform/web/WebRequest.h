@@ -16,6 +16,7 @@
 #include <coroutine>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Coroutine.h"
@@ -23,7 +24,7 @@
 
 namespace Arena {
 
-class WebRequest {
+class WebRequest : public std::enable_shared_from_this<WebRequest> {
  public:
   enum class Result {
     InProgress,
@@ -88,18 +89,26 @@ class WebRequest {
 };
 
 /// Resumes a routine once the request is done: at once when it already is,
-/// else in the routines phase of the frame in which it completed.
+/// else in the routines phase of the frame in which it completed. The caller
+/// keeps its own reference to the request.
+///
+/// Trivially destructible on purpose: GCC 12 destroys the temporary operand of
+/// `co_await X{...}` twice, so an awaitable that owned a shared_ptr (or a
+/// std::function holding one) would drop a reference it never took. The wait
+/// condition holds its reference inside the routine's state instead.
 struct WaitForRequest {
-  std::shared_ptr<WebRequest> request;
+  WaitForRequest(const std::shared_ptr<WebRequest>& r) : request(r.get()) {}  // NOLINT: implicit on purpose
+  WebRequest* request;
   bool await_ready() const noexcept { return !request || request->done(); }
   template <class P>
   void await_suspend(std::coroutine_handle<P> h) {
     auto* s = h.promise().state;
     detail::SuspendFrame(s);
     s->wait = CoroutineState::Wait::Until;
-    s->until = [r = request] { return r->done(); };
+    s->until = [r = request->shared_from_this()] { return r->done(); };
   }
   void await_resume() const noexcept {}
 };
+static_assert(std::is_trivially_destructible_v<WaitForRequest>);
 
 }  // namespace Arena
