@@ -282,6 +282,15 @@ int main(int argc, char** argv) {
     res.set_content("mode " + Mode(), "text/plain");
   });
 
+  // Anything else: 404, logged like every other request.
+  auto unknown = [](const httplib::Request& req, httplib::Response& res) {
+    LogRequest(req);
+    res.status = 404;
+    res.set_content("not found", "text/plain");
+  };
+  svr.Get(".*", unknown);
+  svr.Post(".*", unknown);
+
   int bound = port == 0 ? svr.bind_to_any_port("127.0.0.1") : (svr.bind_to_port("127.0.0.1", port) ? port : -1);
   if (bound <= 0) {
     std::fprintf(stderr, "promo_server: cannot listen on 127.0.0.1:%d\n", port);

@@ -98,6 +98,9 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
 /// condition holds its reference inside the routine's state instead.
 struct WaitForRequest {
   WaitForRequest(const std::shared_ptr<WebRequest>& r) : request(r.get()) {}  // NOLINT: implicit on purpose
+  /// Keep the request in a local first: a temporary shared_ptr in the co_await
+  /// expression would be destroyed twice by GCC 12.
+  WaitForRequest(std::shared_ptr<WebRequest>&&) = delete;
   WebRequest* request;
   bool await_ready() const noexcept { return !request || request->done(); }
   template <class P>
