@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Debug.h"
+#include "platform/core/Runtime.h"
 #include "platform/settings/Settings.h"
 #include "platform/trace/Trace.h"
 #include "platform/web/WebUrl.h"
@@ -19,7 +20,7 @@ namespace Arena {
 
 namespace {
 std::string g_dataDir;
-bool g_opener = false;
+bool g_opener = true;
 std::vector<pid_t> g_children;
 
 // Openers hand the address to a browser and exit; collect them so none is left a zombie.
@@ -40,9 +41,7 @@ std::string Application::identifier() { return Settings::GetString("app.identifi
 std::string Application::persistentDataPath() {
   if (!g_dataDir.empty()) return g_dataDir;
   if (const char* d = std::getenv("ARENA_DATA_DIR"); d && *d) return d;
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return std::string(x) + "/arena";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/arena";
-  return "/tmp/arena";
+  return Runtime::DataDir();
 }
 
 void Application::SetPersistentDataPath(const std::string& dir) { g_dataDir = dir; }
@@ -57,7 +56,8 @@ bool Application::OpenURL(const std::string& address) {
     return false;
   }
   Trace::Write("open_url", {{"url", WebUrl::Masked(address)}});
-  if (!g_opener) return true;
+  // Headless runs and tests never start a browser.
+  if (Runtime::Headless() || !g_opener) return true;
   ReapChildren();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

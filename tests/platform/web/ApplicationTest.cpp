@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/core/Runtime.h"
 #include "platform/settings/Settings.h"
 #include "platform/web/Application.h"
 #include "platform/web/SystemInfo.h"
@@ -31,7 +32,7 @@ class ApplicationTest : public ::testing::Test {
 
 TEST_F(ApplicationTest, OnlyWebAddressesAreOpenedAndEveryOpeningIsTraced) {
   webtest::TraceLog trace;
-  ASSERT_FALSE(Application::systemOpener()) << "tests must never start a browser";
+  ASSERT_TRUE(Runtime::Headless()) << "tests must never start a browser";
   const char* refused[] = {"file:///etc/passwd", "ftp://127.0.0.1/x", "javascript:alert(1)", "", "--help",
                            "http://a b/", "sh -c 'touch /tmp/x'"};
   for (const char* a : refused) EXPECT_FALSE(Application::OpenURL(a)) << a;
