@@ -22,6 +22,9 @@ target_include_directories(arena_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
 target_link_libraries(arena_bullet INTERFACE ${BULLET_LIBRARIES})
 add_library(arena_stb INTERFACE)
 target_include_directories(arena_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
+# Debian builds cpp-httplib as a shared library (the header only declares),
+# with its TLS and compression options, which the header must see as well.
+pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(arena_httplib INTERFACE)
 target_include_directories(arena_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
-target_link_libraries(arena_httplib INTERFACE Threads::Threads)
+target_link_libraries(arena_httplib INTERFACE PkgConfig::CPP_HTTPLIB Threads::Threads)

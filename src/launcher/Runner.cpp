@@ -17,6 +17,7 @@
 #include "platform/render/Window.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/settings/Settings.h"
 #include "platform/trace/Trace.h"
 
 namespace Arena {
@@ -44,6 +45,15 @@ int RunGame(const LaunchOptions& o) {
     auto script = InputScript::Load(o.scriptPath);
     if (!script) {
       std::fprintf(stderr, "arena: %s\n", script.error.c_str());
+      Trace::Close();
+      return 1;
+    }
+  }
+  // Settings (ad keys, promotion server, web limits) load before anything uses them.
+  {
+    auto loaded = Settings::Load(o.settingsPath.empty() ? Settings::DefaultPath() : o.settingsPath);
+    if (!loaded) {
+      std::fprintf(stderr, "arena: %s\n", loaded.error.c_str());
       Trace::Close();
       return 1;
     }

@@ -1,0 +1,204 @@
+#include "platform/web/WebModule.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/Debug.h"
+#include "platform/settings/Settings.h"
+#include "platform/trace/Trace.h"
+#include "platform/web/ImageDecode.h"
+#include "platform/web/WebRequest.h"
+#include "platform/web/WebUrl.h"
+
+namespace Arena {
+
+namespace {
+constexpr long kMaxRedirects = 3;
+
+CURLM* Multi(void* p) { return static_cast<CURLM*>(p); }
+
+void TraceRequest(const WebRequest& r) {
+  nlohmann::json j = {{"method", r.method()}, {"url", WebUrl::Masked(r.url())}, {"status", r.status()}};
+  if (!r.ok()) j["error"] = r.error();
+  Trace::Write("http", std::move(j));
+}
+}  // namespace
+
+struct WebModule::Transfer {
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  std::shared_ptr<WebRequest> request;
+  std::string body;
+  size_t cap = 0;
+  bool overCap = false;
+  char errorText[CURL_ERROR_SIZE] = {0};
+
+  // Stops the transfer (curl sees a write error) as soon as the body passes its cap.
+  static size_t Write(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    if (t->body.size() + n > t->cap) {
+      t->overCap = true;
+      return 0;
+    }
+    t->body.append(data, n);
+    return n;
+  }
+};
+
+WebModule& WebModule::Get() {
+  static WebModule m;
+  static bool added = false;
+  if (!added) {
+    added = true;
+    Engine::Get().AddModule(&m);
+  }
+  return m;
+}
+
+WebModule::WebModule() {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  multi_ = curl_multi_init();
+}
+
+WebModule::~WebModule() {
+  for (auto& t : transfers_) Release(t.get());
+  transfers_.clear();
+  if (multi_) curl_multi_cleanup(Multi(multi_));
+}
+
+size_t WebModule::inFlight() const { return transfers_.size() + refused_.size(); }
+
+void WebModule::Start(const std::shared_ptr<WebRequest>& request) {
+  std::string why;
+  if (!WebUrl::IsWebAddress(request->url(), &why)) {
+    request->Complete(WebRequest::Result::InProgress, 0, "", why, nullptr);
+    refused_.push_back(request);
+    return;
+  }
+  auto t = std::make_unique<Transfer>();
+  t->request = request;
+  t->easy = curl_easy_init();
+  const bool image = request->kind() == WebRequest::Kind::Image;
+  t->cap = static_cast<size_t>(Settings::GetInt(image ? "web.max_image_bytes" : "web.max_body_bytes"));
+  CURL* e = t->easy;
+  curl_easy_setopt(e, CURLOPT_URL, request->url().c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(Settings::GetFloat("web.connect_timeout") * 1000.0));
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(Settings::GetFloat("web.total_timeout") * 1000.0));
+  // Refused before the first byte when the server announces a larger body.
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->cap));
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Write);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
+  curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+  std::string agent = Settings::GetString("app.product_name") + "/" + Settings::GetString("app.version");
+  curl_easy_setopt(e, CURLOPT_USERAGENT, agent.c_str());
+  if (request->method() == "POST") {
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->requestBody().size()));
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, request->requestBody().c_str());
+  }
+  for (const std::string& h : request->requestHeaders()) t->headers = curl_slist_append(t->headers, h.c_str());
+  if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+  if (curl_multi_add_handle(Multi(multi_), e) != CURLM_OK) {
+    Release(t.get());
+    request->Complete(WebRequest::Result::InProgress, 0, "", "the web layer could not start the request", nullptr);
+    refused_.push_back(request);
+    return;
+  }
+  request->transfer = t.get();
+  transfers_.push_back(std::move(t));
+}
+
+void WebModule::Release(Transfer* t) {
+  if (t->easy) {
+    curl_multi_remove_handle(Multi(multi_), t->easy);
+    curl_easy_cleanup(t->easy);
+    t->easy = nullptr;
+  }
+  if (t->headers) curl_slist_free_all(t->headers);
+  t->headers = nullptr;
+  if (t->request) t->request->transfer = nullptr;
+}
+
+void WebModule::Abort(WebRequest* request) {
+  auto it = std::find_if(transfers_.begin(), transfers_.end(), [&](auto& t) { return t->request.get() == request; });
+  if (it == transfers_.end()) return;
+  std::unique_ptr<Transfer> t = std::move(*it);
+  transfers_.erase(it);
+  Release(t.get());
+  t->request->Complete(WebRequest::Result::ConnectionError, 0, "", "aborted", nullptr);
+  TraceRequest(*t->request);
+}
+
+void WebModule::OnInput() {
+  // Refusals complete here, like every other completion.
+  auto refused = std::move(refused_);
+  refused_.clear();
+  for (auto& r : refused) {
+    std::string why = r->error();
+    r->Complete(WebRequest::Result::ConnectionError, 0, "", why, nullptr);
+    TraceRequest(*r);
+  }
+  if (transfers_.empty()) return;
+  int running = 0;
+  curl_multi_perform(Multi(multi_), &running);
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(Multi(multi_), &left)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    Transfer* t = nullptr;
+    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+    if (t) Finish(t, msg->data.result);
+  }
+}
+
+void WebModule::Finish(Transfer* t, int curlCode) {
+  auto it = std::find_if(transfers_.begin(), transfers_.end(), [&](auto& p) { return p.get() == t; });
+  if (it == transfers_.end()) return;
+  std::unique_ptr<Transfer> own = std::move(*it);
+  transfers_.erase(it);
+  long status = 0;
+  curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+  std::shared_ptr<WebRequest> r = t->request;
+  Release(t);
+
+  const auto code = static_cast<CURLcode>(curlCode);
+  if (t->overCap || code == CURLE_FILESIZE_EXCEEDED) {
+    r->Complete(WebRequest::Result::DataProcessingError, status, "",
+                "the response is larger than the limit of " + std::to_string(t->cap) + " bytes", nullptr);
+  } else if (code != CURLE_OK) {
+    std::string why = t->errorText[0] ? std::string(t->errorText) : curl_easy_strerror(code);
+    r->Complete(WebRequest::Result::ConnectionError, status, "", why, nullptr);
+  } else if (status >= 400 || status < 200) {
+    r->Complete(WebRequest::Result::ProtocolError, status, std::move(t->body), "HTTP/1.1 " + std::to_string(status), nullptr);
+  } else if (r->kind() == WebRequest::Kind::Image) {
+    std::string why;
+    auto tex = DecodeImage(t->body, WebUrl::Masked(r->url()), static_cast<int>(Settings::GetInt("web.max_image_side")), &why);
+    if (tex)
+      r->Complete(WebRequest::Result::Success, status, "", "", std::move(tex));
+    else
+      r->Complete(WebRequest::Result::DataProcessingError, status, "", why, nullptr);
+  } else {
+    r->Complete(WebRequest::Result::Success, status, std::move(t->body), "", nullptr);
+  }
+  TraceRequest(*r);
+}
+
+void WebModule::OnReset() {
+  for (auto& t : transfers_) {
+    Release(t.get());
+    t->request->Complete(WebRequest::Result::ConnectionError, 0, "", "aborted", nullptr);
+  }
+  transfers_.clear();
+  for (auto& r : refused_) r->Complete(WebRequest::Result::ConnectionError, 0, "", "aborted", nullptr);
+  refused_.clear();
+}
+
+}  // namespace Arena

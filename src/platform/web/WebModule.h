@@ -1,0 +1,44 @@
+#pragma once
+// The engine module behind WebRequest: one libcurl multi handle, polled in the
+// input phase of each frame on the main thread. Completions (and their trace
+// lines) happen only inside that poll.
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+namespace Arena {
+
+class WebRequest;
+
+class WebModule : public Module {
+ public:
+  /// The module, registered with the engine on first use.
+  static WebModule& Get();
+
+  /// Takes a new request: starts its transfer, or queues its refusal for the next poll.
+  void Start(const std::shared_ptr<WebRequest>& request);
+  /// Stops a request in flight and completes it as aborted.
+  void Abort(WebRequest* request);
+  /// Requests started and not yet completed.
+  size_t inFlight() const;
+
+  void OnInput() override;
+  /// Drops every transfer; their requests complete as aborted (untraced).
+  void OnReset() override;
+
+  ~WebModule() override;
+
+ private:
+  WebModule();
+  struct Transfer;
+  void Finish(Transfer* t, int curlCode);
+  void Release(Transfer* t);
+
+  void* multi_ = nullptr;
+  std::vector<std::unique_ptr<Transfer>> transfers_;
+  std::vector<std::shared_ptr<WebRequest>> refused_;
+};
+
+}  // namespace Arena

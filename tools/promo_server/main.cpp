@@ -1,0 +1,310 @@
+// A local stand-in for the cross-promotion ad server, for play and tests.
+// Listens on 127.0.0.1 only.
+//
+//   promo_server [--port N] [--mode ok|500|slow|badjson|huge|nopicture]
+//                [--delay SECONDS] [--single] [--campaign FILE] [--fail-events N]
+//                [--watch-stdin]
+//
+// The first line on stdout is the port it listens on (useful with --port 0,
+// which picks a free one); after that, one line per request: method, target
+// (path and query as sent) and, for posts, the body.
+//
+// Endpoints:
+//   GET  /get_ads          a JSON campaign (members ImgMain, ImgVice, CtaText,
+//                          LandingPage, ImpTracking, ClickTracking)
+//   GET  /img/NAME.png     a generated picture (?w=&h=, default 128x128): top
+//                          half the name's colour, bottom half dark blue
+//   GET  /imp, /click      impression and click trackers ("ok")
+//   GET  /landing          the landing page
+//   GET  /redirect?n=K     K redirects in a row, then "arrived"; ?to=ADDRESS
+//                          redirects once to ADDRESS
+//   POST /events           attribution events ({"ok":true})
+//   GET  /control?mode=M   switch the mode; ?fail_events=N fails the next N posts
+//
+// Modes: ok; 500 (every endpoint but /control answers 500); slow (answers
+// after --delay seconds, default 3); badjson (the campaign is cut short);
+// huge (the campaign and pictures are over 8 MiB); nopicture (pictures 404).
+// --single serves a campaign with no second picture and no call-to-action text;
+// --campaign FILE serves that text instead, with ${BASE} replaced by the
+// server's address and ${N} by the request count. --watch-stdin exits when
+// stdin closes, so a test that dies never leaves its server behind.
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+namespace {
+
+std::mutex g_printLock;
+std::mutex g_modeLock;
+std::string g_mode = "ok";
+std::atomic<int> g_failEvents{0};
+std::atomic<int> g_campaigns{0};
+double g_delay = 3.0;
+bool g_single = false;
+std::string g_campaignTemplate;
+std::string g_base;
+
+constexpr size_t kHuge = 8u << 20;
+
+std::string Mode() {
+  std::lock_guard<std::mutex> lock(g_modeLock);
+  return g_mode;
+}
+
+bool KnownMode(const std::string& m) {
+  return m == "ok" || m == "500" || m == "slow" || m == "badjson" || m == "huge" || m == "nopicture";
+}
+
+void Print(const std::string& line) {
+  std::lock_guard<std::mutex> lock(g_printLock);
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// One line per request, before it is answered, so a client that saw the
+// answer can rely on the line being there.
+void LogRequest(const httplib::Request& req) {
+  std::string line = req.method + " " + req.target;
+  if (!req.body.empty()) {
+    std::string body = req.body;
+    for (char& c : body)
+      if (c == '\n' || c == '\r') c = ' ';
+    line += " " + body;
+  }
+  Print(line);
+}
+
+// Applies the failure modes shared by every endpoint; true when answered.
+bool FailByMode(httplib::Response& res) {
+  std::string mode = Mode();
+  if (mode == "500") {
+    res.status = 500;
+    res.set_content("server error", "text/plain");
+    return true;
+  }
+  if (mode == "slow") std::this_thread::sleep_for(std::chrono::duration<double>(g_delay));
+  return false;
+}
+
+std::string Replace(std::string s, const std::string& what, const std::string& with) {
+  for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + with.size())) s.replace(p, what.size(), with);
+  return s;
+}
+
+std::string CampaignJson(int n) {
+  if (!g_campaignTemplate.empty()) return Replace(Replace(g_campaignTemplate, "${BASE}", g_base), "${N}", std::to_string(n));
+  const std::string c = "campaign=" + std::to_string(n);
+  nlohmann::json j = {
+      {"CampaignId", n},
+      {"ImgMain", g_base + "/img/main.png?" + c},
+      {"ImgVice", g_single ? "" : g_base + "/img/vice.png?" + c},
+      {"CtaText", g_single ? "" : "Install"},
+      {"LandingPage", g_base + "/landing?" + c},
+      {"ImpTracking",
+       {g_base + "/imp?" + c + "&n=1", g_base + "/imp?" + c + "&n=2", g_base + "/imp?" + c + "&n=3"}},
+      {"ClickTracking", {g_base + "/click?" + c + "&n=1", g_base + "/click?" + c + "&n=2"}},
+  };
+  return j.dump();
+}
+
+void AppendBytes(void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); }
+
+std::string Picture(const std::string& name, int w, int h) {
+  unsigned hash = 2166136261u;
+  for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
+  std::string rgba(static_cast<size_t>(w) * h * 4, '\0');
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      unsigned char* p = reinterpret_cast<unsigned char*>(&rgba[(static_cast<size_t>(y) * w + x) * 4]);
+      bool top = y < h / 2;
+      p[0] = top ? static_cast<unsigned char>(hash) | 0x80 : 10;
+      p[1] = top ? static_cast<unsigned char>(hash >> 8) : 20;
+      p[2] = top ? static_cast<unsigned char>(hash >> 16) : 120;
+      p[3] = 255;
+    }
+  std::string png;
+  stbi_write_png_to_func(AppendBytes, &png, w, h, 4, rgba.data(), w * 4);
+  return png;
+}
+
+int IntParam(const httplib::Request& req, const char* key, int fallback, int lo, int hi) {
+  if (!req.has_param(key)) return fallback;
+  int v = std::atoi(req.get_param_value(key).c_str());
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: promo_server [--port N] [--mode ok|500|slow|badjson|huge|nopicture] [--delay SECONDS]\n"
+               "                    [--single] [--campaign FILE] [--fail-events N] [--watch-stdin]\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int port = 8765;
+  bool watchStdin = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        Usage();
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--port") {
+      port = std::atoi(next().c_str());
+    } else if (a == "--mode") {
+      g_mode = next();
+      if (!KnownMode(g_mode)) {
+        Usage();
+        return 2;
+      }
+    } else if (a == "--delay") {
+      g_delay = std::atof(next().c_str());
+    } else if (a == "--watch-stdin") {
+      watchStdin = true;
+    } else if (a == "--single") {
+      g_single = true;
+    } else if (a == "--campaign") {
+      std::string path = next();
+      std::ifstream in(path, std::ios::binary);
+      std::ostringstream ss;
+      ss << in.rdbuf();
+      g_campaignTemplate = ss.str();
+      if (!in || g_campaignTemplate.empty()) {
+        std::fprintf(stderr, "promo_server: cannot read %s\n", path.c_str());
+        return 1;
+      }
+    } else if (a == "--fail-events") {
+      g_failEvents = std::atoi(next().c_str());
+    } else {
+      Usage();
+      return 2;
+    }
+  }
+
+  httplib::Server svr;
+  svr.Get("/get_ads", [](const httplib::Request& req, httplib::Response& res) {
+    LogRequest(req);
+    if (FailByMode(res)) return;
+    int n = ++g_campaigns;
+    std::string mode = Mode();
+    std::string body = CampaignJson(n);
+    if (mode == "badjson") body = body.substr(0, body.size() / 2);
+    if (mode == "huge") {
+      nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
+      if (j.is_object()) j["Padding"] = std::string(kHuge, 'x');
+      body = j.dump();
+    }
+    res.set_content(body, "application/json");
+  });
+  svr.Get(R"(/img/([A-Za-z0-9_-]+)\.png)", [](const httplib::Request& req, httplib::Response& res) {
+    LogRequest(req);
+    if (FailByMode(res)) return;
+    std::string mode = Mode();
+    if (mode == "nopicture") {
+      res.status = 404;
+      res.set_content("no such picture", "text/plain");
+      return;
+    }
+    std::string png = Picture(req.matches[1], IntParam(req, "w", 128, 1, 8192), IntParam(req, "h", 128, 1, 8192));
+    if (mode == "huge") png.append(kHuge, '\0');
+    res.set_content(png, "image/png");
+  });
+  for (const char* path : {"/imp", "/click"}) {
+    svr.Get(path, [](const httplib::Request& req, httplib::Response& res) {
+      LogRequest(req);
+      if (FailByMode(res)) return;
+      res.set_content("ok", "text/plain");
+    });
+  }
+  svr.Get("/landing", [](const httplib::Request& req, httplib::Response& res) {
+    LogRequest(req);
+    if (FailByMode(res)) return;
+    res.set_content("<html><body><h1>Another game</h1></body></html>", "text/html");
+  });
+  svr.Get("/redirect", [](const httplib::Request& req, httplib::Response& res) {
+    LogRequest(req);
+    if (req.has_param("to")) {
+      res.set_redirect(req.get_param_value("to"));
+      return;
+    }
+    int n = IntParam(req, "n", 0, 0, 100);
+    if (n == 0) {
+      res.set_content("arrived", "text/plain");
+      return;
+    }
+    res.set_redirect("/redirect?n=" + std::to_string(n - 1));
+  });
+  svr.Post("/events", [](const httplib::Request& req, httplib::Response& res) {
+    LogRequest(req);
+    if (FailByMode(res)) return;
+    if (g_failEvents > 0) {
+      --g_failEvents;
+      res.status = 503;
+      res.set_content("try later", "text/plain");
+      return;
+    }
+    res.set_content("{\"ok\":true}", "application/json");
+  });
+  svr.Get("/control", [](const httplib::Request& req, httplib::Response& res) {
+    LogRequest(req);
+    if (req.has_param("mode")) {
+      std::string m = req.get_param_value("mode");
+      if (!KnownMode(m)) {
+        res.status = 400;
+        res.set_content("unknown mode", "text/plain");
+        return;
+      }
+      std::lock_guard<std::mutex> lock(g_modeLock);
+      g_mode = m;
+    }
+    if (req.has_param("fail_events")) g_failEvents = std::atoi(req.get_param_value("fail_events").c_str());
+    res.set_content("mode " + Mode(), "text/plain");
+  });
+
+  // Anything else: 404, logged like every other request.
+  auto unknown = [](const httplib::Request& req, httplib::Response& res) {
+    LogRequest(req);
+    res.status = 404;
+    res.set_content("not found", "text/plain");
+  };
+  svr.Get(".*", unknown);
+  svr.Post(".*", unknown);
+
+  int bound = port == 0 ? svr.bind_to_any_port("127.0.0.1") : (svr.bind_to_port("127.0.0.1", port) ? port : -1);
+  if (bound <= 0) {
+    std::fprintf(stderr, "promo_server: cannot listen on 127.0.0.1:%d\n", port);
+    return 1;
+  }
+  if (watchStdin) {
+    std::thread([] {
+      char c;
+      while (std::fread(&c, 1, 1, stdin) == 1) {
+      }
+      std::_Exit(0);
+    }).detach();
+  }
+  g_base = "http://127.0.0.1:" + std::to_string(bound);
+  Print(std::to_string(bound));
+  return svr.listen_after_bind() ? 0 : 1;
+}
