@@ -11,6 +11,15 @@
 namespace Arena {
 
 namespace {
+// Phases walk a copy of the module list: a module may be added while a phase
+// runs (the tween list registers itself when a physics callback makes the
+// first tween), which would move the list under the walk. Added modules take
+// part from the next phase on.
+std::vector<Module*> Snapshot(const std::vector<Module*>& modules) { return modules; }
+}  // namespace
+
+
+namespace {
 // Game time comparisons allow for the rounding of summed frame times.
 constexpr double kTimeEpsilon = 1e-6;
 
@@ -55,7 +64,7 @@ void Engine::RemoveModule(Module* m) { modules_.erase(std::remove(modules_.begin
 
 void Engine::Reset() {
   if (active_) {
-    for (Module* m : modules_) m->OnSceneUnload();
+    for (Module* m : Snapshot(modules_)) m->OnSceneUnload();
     auto roots = active_->roots;
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) DestroyObjectTree(it->get());
     active_->isLoaded = false;
@@ -86,7 +95,7 @@ void Engine::Reset() {
   Time::fixedTime = 0;
   Time::frameCount = 0;
   Trace::SetClock(0, 0);
-  for (Module* m : modules_) m->OnReset();
+  for (Module* m : Snapshot(modules_)) m->OnReset();
 }
 
 // ---------------------------------------------------------------------------
@@ -101,7 +110,7 @@ void Engine::Frame(double dt) {
   Trace::SetClock(frame_, time_);
 
   // 1. input
-  for (Module* m : modules_) m->OnInput();
+  for (Module* m : Snapshot(modules_)) m->OnInput();
 
   // 2. scene load asked for during the last frame (or by the input phase)
   if (hasPendingLoad_) DoSceneLoad();
@@ -122,13 +131,13 @@ void Engine::Frame(double dt) {
       Behaviour* b = behaviours_[i];
       if (b && b->started_ && b->isActiveAndEnabled()) b->FixedUpdate();
     }
-    for (Module* m : modules_) m->OnFixedStep(Time::fixedDeltaTime);
+    for (Module* m : Snapshot(modules_)) m->OnFixedStep(Time::fixedDeltaTime);
   }
   if (steps >= maxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, step);
   Time::deltaTime = static_cast<float>(dt);
 
   // 5. tweens and animators; whatever they or physics created starts now
-  for (Module* m : modules_) m->OnTweens(static_cast<float>(dt));
+  for (Module* m : Snapshot(modules_)) m->OnTweens(static_cast<float>(dt));
   RunPendingStarts();
 
   // 6. update, in creation order; behaviours created during the walk wait a frame
@@ -148,11 +157,11 @@ void Engine::Frame(double dt) {
   }
 
   // 9. draw
-  for (Module* m : modules_) m->OnDraw();
+  for (Module* m : Snapshot(modules_)) m->OnDraw();
 
   // 10. end of frame: destruction, list upkeep
   FlushDestroyQueue(false);
-  for (Module* m : modules_) m->OnFrameEnd();
+  for (Module* m : Snapshot(modules_)) m->OnFrameEnd();
   CompactLists();
 }
 // ---------------------------------------------------------------------------
@@ -467,7 +476,7 @@ bool Engine::LoadSceneNow(const std::string& name, std::string* errorOut) {
 
 void Engine::ActivateScene(std::shared_ptr<Scene> scene) {
   if (active_) {
-    for (Module* m : modules_) m->OnSceneUnload();
+    for (Module* m : Snapshot(modules_)) m->OnSceneUnload();
     auto roots = active_->roots;
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) DestroyObjectTree(it->get());
     active_->isLoaded = false;
