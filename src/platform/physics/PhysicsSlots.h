@@ -50,15 +50,20 @@ inline const Transform* ParentOf(const Transform* t) {
 class PoseWatch {
  public:
   /// True when anything on the chain from t up to (not including) stop differs.
-  bool Changed(const Transform* t, const Transform* stop) const {
+  bool Changed(const Transform* t, const Transform* stop) const { return Compare(t, stop) != Change::None; }
+  enum class Change { None, Moved, Relinked };
+  /// Moved: local values differ; Relinked: the chain of parents itself differs.
+  Change Compare(const Transform* t, const Transform* stop) const {
     size_t i = 0;
+    Change c = Change::None;
     for (const Transform* x = t; x && x != stop; x = ParentOf(x), ++i) {
-      if (i >= size_) return true;
+      if (i >= size_) return Change::Relinked;
       const Link& l = at(i);
-      if (l.t != x || !Same(l.p, x->localPosition) || !Same(l.r, x->localRotation) || !Same(l.s, x->localScale))
-        return true;
+      if (l.t != x) return Change::Relinked;
+      if (!Same(l.p, x->localPosition) || !Same(l.r, x->localRotation) || !Same(l.s, x->localScale))
+        c = Change::Moved;
     }
-    return i != size_;
+    return i != size_ ? Change::Relinked : c;
   }
   /// Remembers the chain and returns the pose of t relative to stop (world when nullptr).
   Pose Capture(const Transform* t, const Transform* stop);

@@ -241,7 +241,10 @@ void PhysicsWorld::Impl::SyncStandalone(Collider* c) {
   Transform* t = s.t;
   const bool follower = s.body != nullptr;  // a trigger that moves with a body
   const bool created = !s.object;
-  bool moved = created || s.watch.Changed(t, nullptr);
+  PoseWatch::Change change = created ? PoseWatch::Change::Moved : s.watch.Compare(t, nullptr);
+  // Put under another parent: it may now move with a body.
+  if (change == PoseWatch::Change::Relinked) topologyDirty = true;
+  bool moved = change != PoseWatch::Change::None;
   if (moved) s.pose = s.watch.Capture(t, nullptr);
   Collider::ShapeKey key = c->Key();
   bool reshape = !s.shape || !(s.key == key) || !Same(s.scale, s.pose.scale) || s.forBody != follower;
@@ -382,7 +385,16 @@ bool PhysicsWorld::Impl::CheckBody(BodySlot& b) {
     // A child collider moved or changed relative to the body, or its material changed.
     for (Collider* c : b.solids) {
       ColliderSlot& s = *c->slot_;
-      if (!(s.key == c->Key()) || (s.t != t && s.watch.Changed(s.t, t))) b.dirty = true;
+      if (!(s.key == c->Key())) b.dirty = true;
+      if (s.t == t) continue;
+      PoseWatch::Change change = s.watch.Compare(s.t, t);
+      if (change == PoseWatch::Change::Relinked) {
+        // Put under another parent: it may belong to another body now.
+        topologyDirty = true;
+        b.dirty = true;
+        return false;
+      }
+      if (change == PoseWatch::Change::Moved) b.dirty = true;
     }
     if (!b.solids.empty() && !(b.solids[0]->material == b.material) && b.body) {
       b.body->setFriction(b.solids[0]->material.friction);
@@ -390,7 +402,9 @@ bool PhysicsWorld::Impl::CheckBody(BodySlot& b) {
       b.material = b.solids[0]->material;
     }
   }
-  if (!b.dirty && b.watch.Changed(t, nullptr)) {
+  PoseWatch::Change moved = b.dirty ? PoseWatch::Change::None : b.watch.Compare(t, nullptr);
+  if (moved == PoseWatch::Change::Relinked) topologyDirty = true;  // its colliders may now belong elsewhere
+  if (moved != PoseWatch::Change::None) {
     Pose pose = b.watch.Capture(t, nullptr);
     if (!Same(pose.scale, b.pose.scale)) {
       b.dirty = true;

@@ -185,6 +185,28 @@ TEST_F(PhysicsTest, TriggerOnABodyIgnoresItsOwnBodyAndMeetsOthers) {
   EXPECT_EQ(zone->attachedRigidbody(), ball);
 }
 
+TEST_F(PhysicsTest, ReparentedColliderJoinsAndLeavesBodies) {
+  Floor();
+  Rigidbody* carrier = Ball("Carrier", {0, 3, 0});
+  carrier->useGravity = false;
+  BoxCollider* box = StaticBox("Crate", {4, 3, 0}, {1, 1, 1});
+  Steps(2);
+  EXPECT_EQ(box->attachedRigidbody(), nullptr);
+  box->transform()->SetParent(carrier->transform(), false);  // local (4, 3, 0) kept: world (4, 6, 0)
+  Steps(1);
+  carrier->useGravity = true;
+  Steps(120);
+  EXPECT_EQ(box->attachedRigidbody(), carrier);
+  // Both shapes fell as one body until the ball met the floor: the crate rides 3 above it.
+  EXPECT_NEAR(carrier->position().y, 0.5f, 0.02f);
+  EXPECT_NEAR(box->bounds().min().y, 3.0f, 0.05f);
+  box->transform()->SetParent(nullptr);
+  Steps(1);
+  Vector3 at = box->transform()->position();
+  Steps(30);
+  EXPECT_EQ(box->transform()->position(), at) << "static again";
+}
+
 TEST_F(PhysicsTest, StaticAndKinematicDoNotCollideButKinematicMeetsTriggers) {
   Floor();
   GameObject* k = Make("Mover", {0, 0.4f, 0});
