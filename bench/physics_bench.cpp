@@ -282,6 +282,8 @@ void BM_StepRawBullet(benchmark::State& state) {
 }
 BENCHMARK(BM_StepRawBullet)->MinTime(1.0);
 
+// The layer's own per-step check of every component against Bullet, with
+// nothing changed and everything in cache: the floor of the layer's cost.
 void BM_SyncOnlyHot(benchmark::State& state) {
   Debug::SetEcho(false);
   BuildLayerScene();
