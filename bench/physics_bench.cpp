@@ -31,6 +31,9 @@ constexpr int kBalls = 40;
 constexpr float kBallRadius = 0.25f;
 constexpr float kDt = 0.02f;
 constexpr int kWarmupSteps = 50;
+// Both builds replay the same window of steps from the same start, so they
+// time the same scene (a long run drifts apart: balls gather differently).
+constexpr int kWindowSteps = 500;
 
 // The scene, described once for both builds.
 struct StaticPiece {
@@ -80,7 +83,15 @@ double Median(std::vector<double>& v) {
   return v[v.size() / 2];
 }
 
-double gLayerUs = 0, gRawUs = 0, gFrameUs = 0;
+double gLayerUs = 0, gRawUs = 0, gFrameUs = 0, gSideLayerUs = 0, gSideRawUs = 0;
+
+// Touching manifolds of the last step: tells whether both builds ran an equally busy scene.
+int TouchingManifolds(btDiscreteDynamicsWorld* w) {
+  int n = 0;
+  btDispatcher* d = w->getDispatcher();
+  for (int i = 0; i < d->getNumManifolds(); ++i) n += d->getManifoldByIndexInternal(i)->getNumContacts() > 0;
+  return n;
+}
 
 // ---------------------------------------------------------------- our layer
 
@@ -125,14 +136,21 @@ void BuildLayerScene() {
 
 void BM_StepThroughLayer(benchmark::State& state) {
   Debug::SetEcho(false);
-  BuildLayerScene();
   PhysicsWorld& w = PhysicsWorld::Get();
-  for (int i = 0; i < kWarmupSteps; ++i) w.Step(kDt);
   std::vector<double> us;
+  double manifolds = 0;
+  int window = kWindowSteps;
   for (auto _ : state) {
+    if (window == kWindowSteps) {
+      window = 0;
+      BuildLayerScene();
+      for (int i = 0; i < kWarmupSteps; ++i) w.Step(kDt);
+    }
+    ++window;
     auto t0 = std::chrono::steady_clock::now();
     w.Step(kDt);
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    manifolds += TouchingManifolds(w.bulletWorld());
   }
   int active = 0;
   btDiscreteDynamicsWorld* bw = w.bulletWorld();
@@ -142,6 +160,7 @@ void BM_StepThroughLayer(benchmark::State& state) {
   }
   gLayerUs = Median(us);
   state.counters["p50_us"] = gLayerUs;
+  state.counters["manifolds"] = manifolds / static_cast<double>(us.size());
   state.counters["active_balls"] = active;
   state.counters["touching_pairs"] = w.touchingPairCount();
   Engine::Get().Reset();
@@ -152,11 +171,16 @@ BENCHMARK(BM_StepThroughLayer)->MinTime(1.0);
 // the 70 components included): what a match frame pays for physics.
 void BM_FrameWithPhysics(benchmark::State& state) {
   Debug::SetEcho(false);
-  BuildLayerScene();
   Engine& e = Engine::Get();
-  for (int i = 0; i < kWarmupSteps; ++i) e.Frame(kDt);
   std::vector<double> us;
+  int window = kWindowSteps;
   for (auto _ : state) {
+    if (window == kWindowSteps) {
+      window = 0;
+      BuildLayerScene();
+      for (int i = 0; i < kWarmupSteps; ++i) e.Frame(kDt);
+    }
+    ++window;
     auto t0 = std::chrono::steady_clock::now();
     e.Frame(kDt);
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
@@ -229,13 +253,22 @@ struct RawScene {
 };
 
 void BM_StepRawBullet(benchmark::State& state) {
-  auto scene = std::make_unique<RawScene>();
-  for (int i = 0; i < kWarmupSteps; ++i) scene->world.stepSimulation(kDt, 0, kDt);
+  std::unique_ptr<RawScene> scene;
   std::vector<double> us;
+  double manifolds = 0;
+  int window = kWindowSteps;
   for (auto _ : state) {
+    if (window == kWindowSteps) {
+      window = 0;
+      scene.reset();
+      scene = std::make_unique<RawScene>();
+      for (int i = 0; i < kWarmupSteps; ++i) scene->world.stepSimulation(kDt, 0, kDt);
+    }
+    ++window;
     auto t0 = std::chrono::steady_clock::now();
     scene->world.stepSimulation(kDt, 0, kDt);
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    manifolds += TouchingManifolds(&scene->world);
   }
   int active = 0;
   for (auto& o : scene->objects) {
@@ -244,9 +277,61 @@ void BM_StepRawBullet(benchmark::State& state) {
   }
   gRawUs = Median(us);
   state.counters["p50_us"] = gRawUs;
+  state.counters["manifolds"] = manifolds / static_cast<double>(us.size());
   state.counters["active_balls"] = active;
 }
 BENCHMARK(BM_StepRawBullet)->MinTime(1.0);
+
+// The layer's own per-step check of every component against Bullet, with
+// nothing changed and everything in cache: the floor of the layer's cost.
+void BM_SyncOnlyHot(benchmark::State& state) {
+  Debug::SetEcho(false);
+  BuildLayerScene();
+  PhysicsWorld& w = PhysicsWorld::Get();
+  for (int i = 0; i < kWarmupSteps; ++i) w.Step(kDt);
+  for (auto _ : state) w.Sync();
+  Engine::Get().Reset();
+}
+BENCHMARK(BM_SyncOnlyHot);
+
+// Both builds in one run, alternating windows, so a shared and busy machine
+// slows both alike: the ratio of this benchmark is the one to read.
+void BM_SideBySide(benchmark::State& state) {
+  Debug::SetEcho(false);
+  PhysicsWorld& w = PhysicsWorld::Get();
+  std::unique_ptr<RawScene> raw;
+  std::vector<double> layerUs, rawUs;
+  int window = kWindowSteps;
+  bool layerTurn = false;
+  for (auto _ : state) {
+    if (window == kWindowSteps) {
+      window = 0;
+      layerTurn = !layerTurn;
+      if (layerTurn) {
+        BuildLayerScene();
+        for (int i = 0; i < kWarmupSteps; ++i) w.Step(kDt);
+      } else {
+        raw.reset();
+        raw = std::make_unique<RawScene>();
+        for (int i = 0; i < kWarmupSteps; ++i) raw->world.stepSimulation(kDt, 0, kDt);
+      }
+    }
+    ++window;
+    auto t0 = std::chrono::steady_clock::now();
+    if (layerTurn) w.Step(kDt);
+    else raw->world.stepSimulation(kDt, 0, kDt);
+    double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    (layerTurn ? layerUs : rawUs).push_back(us);
+  }
+  double l = Median(layerUs), r = Median(rawUs);
+  state.counters["layer_p50_us"] = l;
+  state.counters["raw_p50_us"] = r;
+  state.counters["ratio"] = r > 0 ? l / r : 0;
+  gSideLayerUs = l;
+  gSideRawUs = r;
+  Engine::Get().Reset();
+}
+BENCHMARK(BM_SideBySide)->MinTime(3.0);
 
 }  // namespace
 
@@ -255,9 +340,12 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   if (gLayerUs > 0 && gRawUs > 0)
-    std::printf("physics step, median: layer %.1f us, raw Bullet %.1f us, ratio %.3fx (goal <= 1.1x); "
+    std::printf("separate runs, median step: layer %.1f us, raw Bullet %.1f us, ratio %.3fx; "
                 "whole frame with physics %.1f us\n",
                 gLayerUs, gRawUs, gLayerUs / gRawUs, gFrameUs);
+  if (gSideLayerUs > 0 && gSideRawUs > 0)
+    std::printf("side by side, median step: layer %.1f us, raw Bullet %.1f us, ratio %.3fx (goal <= 1.1x)\n",
+                gSideLayerUs, gSideRawUs, gSideLayerUs / gSideRawUs);
   benchmark::Shutdown();
   return 0;
 }

@@ -2,6 +2,7 @@
 // Base of the collision shapes. A collider moves with the Rigidbody on its
 // object or on the nearest parent that has one; without one it is static.
 
+#include <cstring>
 #include <memory>
 
 #include "platform/core/Behaviour.h"
@@ -23,7 +24,7 @@ struct PhysicMaterial {
   float bounciness = 0.0f;
   /// Coulomb friction coefficient.
   float friction = 0.6f;
-  bool operator==(const PhysicMaterial&) const = default;
+  bool operator==(const PhysicMaterial& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
 };
 
 class Collider : public Behaviour {
@@ -55,7 +56,8 @@ class Collider : public Behaviour {
   /// What a shape is made from, besides the scale; a change rebuilds the shape.
   struct ShapeKey {
     float v[8] = {};
-    bool operator==(const ShapeKey&) const = default;
+    /// Bitwise: any change of a value counts (this runs for every collider every step).
+    bool operator==(const ShapeKey& o) const { return std::memcmp(v, o.v, sizeof v) == 0; }
   };
   virtual ShapeKey Key() const = 0;
   /// A new shape in the collider's own axes, centred on ShapeCenter() scaled,

@@ -2,37 +2,26 @@
 
 namespace Arena::detail {
 
-bool PoseWatch::Changed(const Transform* t, const Transform* stop) const {
-  size_t i = 0;
-  for (const Transform* x = t; x && x != stop; x = x->parent(), ++i) {
-    if (i >= chain_.size()) return true;
-    const Link& l = chain_[i];
-    if (l.t != x || !(l.p == x->localPosition) || !(l.r == x->localRotation) || !(l.s == x->localScale)) return true;
-  }
-  return i != chain_.size();
-}
-
 Pose PoseWatch::Capture(const Transform* t, const Transform* stop) {
-  chain_.clear();
-  for (const Transform* x = t; x && x != stop; x = x->parent())
-    chain_.push_back({x, x->localPosition, x->localRotation, x->localScale});
+  size_ = 0;
+  deep_.clear();
+  for (const Transform* x = t; x && x != stop; x = ParentOf(x)) {
+    Link l{x, x->localPosition, x->localRotation, x->localScale};
+    if (size_ < kInline) inline_[size_] = l;
+    else deep_.push_back(l);
+    ++size_;
+  }
   // Compose from the top of the chain down; the last step is t itself.
   Pose pose;
   parent_ = pose;
-  for (size_t k = chain_.size(); k-- > 0;) {
-    const Link& l = chain_[k];
+  for (size_t k = size_; k-- > 0;) {
+    const Link& l = at(k);
     if (k == 0) parent_ = pose;
     pose.position = pose.position + pose.rotation * Vector3::Scale(pose.scale, l.p);
     pose.rotation = (pose.rotation * l.r).normalized();
     pose.scale = Vector3::Scale(pose.scale, l.s);
   }
   return pose;
-}
-
-void PoseWatch::UpdateSelf(const Transform* t) {
-  if (chain_.empty() || chain_[0].t != t) return;
-  chain_[0].p = t->localPosition;
-  chain_[0].r = t->localRotation;
 }
 
 Collider* Owner::At(int childIndex) const {

@@ -2,12 +2,14 @@
 // Internal to the physics folder: what the world keeps per component, and the
 // conversions between our math types and Bullet's. Not for game code.
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/core/Math.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -29,20 +31,51 @@ struct Pose {
   Vector3 scale = Vector3::one();
 };
 
+/// Bitwise equality of plain float records: any change of a value counts.
+template <class T>
+inline bool Same(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+/// The parent's transform, inline (this runs for every component every step).
+inline const Transform* ParentOf(const Transform* t) {
+  GameObject* g = t->gameObject();
+  GameObject* p = g ? g->parentObject() : nullptr;
+  return p ? p->transform() : nullptr;
+}
+
 /// Notices a change of a transform's pose relative to an ancestor (or the
 /// world) without computing it: keeps the local values and parent links of
 /// every transform on the way up and compares them.
 class PoseWatch {
  public:
   /// True when anything on the chain from t up to (not including) stop differs.
-  bool Changed(const Transform* t, const Transform* stop) const;
+  bool Changed(const Transform* t, const Transform* stop) const { return Compare(t, stop) != Change::None; }
+  enum class Change { None, Moved, Relinked };
+  /// Moved: local values differ; Relinked: the chain of parents itself differs.
+  Change Compare(const Transform* t, const Transform* stop) const {
+    size_t i = 0;
+    Change c = Change::None;
+    for (const Transform* x = t; x && x != stop; x = ParentOf(x), ++i) {
+      if (i >= size_) return Change::Relinked;
+      const Link& l = at(i);
+      if (l.t != x) return Change::Relinked;
+      if (!Same(l.p, x->localPosition) || !Same(l.r, x->localRotation) || !Same(l.s, x->localScale))
+        c = Change::Moved;
+    }
+    return i != size_ ? Change::Relinked : c;
+  }
   /// Remembers the chain and returns the pose of t relative to stop (world when nullptr).
   Pose Capture(const Transform* t, const Transform* stop);
   /// Pose of t's parent relative to stop, as of the last Capture.
   const Pose& parentPose() const { return parent_; }
   /// After writing t's own local position and rotation: remember them.
-  void UpdateSelf(const Transform* t);
-  void Clear() { chain_.clear(); }
+  void UpdateSelf(const Transform* t) {
+    if (size_ == 0 || inline_[0].t != t) return;
+    inline_[0].p = t->localPosition;
+    inline_[0].r = t->localRotation;
+  }
+  void Clear() { size_ = 0; }
 
  private:
   struct Link {
@@ -51,7 +84,14 @@ class PoseWatch {
     Quaternion r;
     Vector3 s;
   };
-  std::vector<Link> chain_;
+  // The chain is compared every step: kept inside the slot for hierarchies of
+  // up to kInline levels (the usual case), on the heap beyond.
+  static constexpr size_t kInline = 4;
+  Link& at(size_t i) { return i < kInline ? inline_[i] : deep_[i - kInline]; }
+  const Link& at(size_t i) const { return i < kInline ? inline_[i] : deep_[i - kInline]; }
+  Link inline_[kInline];
+  std::vector<Link> deep_;
+  size_t size_ = 0;
   Pose parent_;
 };
 
@@ -66,6 +106,7 @@ struct Owner {
 
 struct ColliderSlot {
   Collider* collider = nullptr;
+  Transform* t = nullptr;  // the collider's transform (fixed for its life)
   // The built shape and what it was built from.
   std::unique_ptr<btCollisionShape> shape;
   std::shared_ptr<void> keep;
@@ -86,6 +127,7 @@ struct ColliderSlot {
 
 struct BodySlot {
   Rigidbody* rb = nullptr;
+  Transform* t = nullptr;  // the body's transform (fixed for its life)
   int index = -1;  // in the world's body list (topology pass)
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;

@@ -4,11 +4,16 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSlots.h"
 
@@ -65,6 +70,14 @@ btVector3 Factor(RigidbodyConstraints c, int shift) {
 
 bool IsZero(Vector3 v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 
+// The components every physics object carries hear no callbacks; telling
+// them apart by exact type is much cheaper than casting each one.
+bool IsPhysicsOrTransform(const Component& c) {
+  const std::type_info& t = typeid(c);
+  return t == typeid(Transform) || t == typeid(Rigidbody) || t == typeid(SphereCollider) ||
+         t == typeid(BoxCollider) || t == typeid(CapsuleCollider) || t == typeid(MeshCollider);
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -76,6 +89,7 @@ struct PhysicsWorld::Impl {
 
   std::vector<Collider*> colliders;  // enabled and active, in joining order
   std::vector<Rigidbody*> bodies;
+  std::vector<Collider*> standalone;  // static colliders and triggers (built by Topology)
   bool topologyDirty = true;
   Vector3 appliedGravity = Physics::kDefaultGravity;
   long long steps = 0;
@@ -102,16 +116,16 @@ struct PhysicsWorld::Impl {
     Kind kind;
     const Pair* pair;
   };
-  std::vector<Event> events;
+  std::vector<Event> events, stays, exits;  // reused each step
 
   void CreateWorld();
   void DropWorld();
-  void SyncAll();
+  void SyncAll(float forcesDt);
   void Topology();
   void SyncStandalone(Collider* c);
   void RebuildBody(BodySlot& b);
-  void CheckBody(BodySlot& b);
-  void ApplyForces(float dt);
+  bool CheckBody(BodySlot& b);
+  void ApplyForces(BodySlot& b, float dt);
   void ReadBack(float dt);
   void CollectPairs();
   void Deliver();
@@ -190,6 +204,7 @@ void PhysicsWorld::Impl::RemoveBodyObject(BodySlot& b) {
 void PhysicsWorld::Impl::Topology() {
   // Which body each collider moves with, and which solids each body carries.
   std::vector<std::vector<Collider*>> next(bodies.size());
+  standalone.clear();
   for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->slot_->index = static_cast<int>(i);
   for (Collider* c : colliders) {
     ColliderSlot& s = *c->slot_;
@@ -198,8 +213,8 @@ void PhysicsWorld::Impl::Topology() {
       Rigidbody* r = g->GetComponent<Rigidbody>();
       if (r && r->slot_) rb = r;
     }
-    bool standalone = !rb || c->isTrigger;
-    if (s.body != rb || static_cast<bool>(s.object) != standalone || s.trigger != c->isTrigger) {
+    bool alone = !rb || c->isTrigger;
+    if (s.body != rb || static_cast<bool>(s.object) != alone || s.trigger != c->isTrigger) {
       RemoveStandalone(s);
       s.shape.reset();
       s.keep.reset();
@@ -209,6 +224,7 @@ void PhysicsWorld::Impl::Topology() {
       s.trigger = c->isTrigger;
     }
     if (rb && !c->isTrigger) next[static_cast<size_t>(rb->slot_->index)].push_back(c);
+    else standalone.push_back(c);
   }
   for (size_t i = 0; i < bodies.size(); ++i) {
     BodySlot& b = *bodies[i]->slot_;
@@ -222,13 +238,16 @@ void PhysicsWorld::Impl::Topology() {
 
 void PhysicsWorld::Impl::SyncStandalone(Collider* c) {
   ColliderSlot& s = *c->slot_;
-  Transform* t = c->transform();
+  Transform* t = s.t;
   const bool follower = s.body != nullptr;  // a trigger that moves with a body
   const bool created = !s.object;
-  bool moved = created || s.watch.Changed(t, nullptr);
+  PoseWatch::Change change = created ? PoseWatch::Change::Moved : s.watch.Compare(t, nullptr);
+  // Put under another parent: it may now move with a body.
+  if (change == PoseWatch::Change::Relinked) topologyDirty = true;
+  bool moved = change != PoseWatch::Change::None;
   if (moved) s.pose = s.watch.Capture(t, nullptr);
   Collider::ShapeKey key = c->Key();
-  bool reshape = !s.shape || !(s.key == key) || !(s.scale == s.pose.scale) || s.forBody != follower;
+  bool reshape = !s.shape || !(s.key == key) || !Same(s.scale, s.pose.scale) || s.forBody != follower;
   if (reshape) {
     // A new shape needs new collision algorithms: leave and rejoin the broadphase.
     RemoveStandalone(s);
@@ -270,7 +289,7 @@ void PhysicsWorld::Impl::SyncStandalone(Collider* c) {
 void PhysicsWorld::Impl::RebuildBody(BodySlot& b) {
   RemoveBodyObject(b);
   Rigidbody* rb = b.rb;
-  Transform* t = rb->transform();
+  Transform* t = b.t;
   b.pose = b.watch.Capture(t, nullptr);
   b.mass = rb->mass;
   b.kinematic = rb->isKinematic;
@@ -281,10 +300,10 @@ void PhysicsWorld::Impl::RebuildBody(BodySlot& b) {
   float inner = std::numeric_limits<float>::infinity();
   for (Collider* c : b.solids) {
     ColliderSlot& s = *c->slot_;
-    s.pose = s.watch.Capture(c->transform(), t);
+    s.pose = s.watch.Capture(s.t, t);
     Vector3 scale = Vector3::Scale(b.pose.scale, s.pose.scale);
     Collider::ShapeKey key = c->Key();
-    if (!s.shape || !(s.key == key) || !(s.scale == scale) || !s.forBody) {
+    if (!s.shape || !(s.key == key) || !Same(s.scale, scale) || !s.forBody) {
       s.keep.reset();
       s.shape.reset(c->CreateShape(scale, true, s.keep));
       s.key = key;
@@ -295,7 +314,7 @@ void PhysicsWorld::Impl::RebuildBody(BodySlot& b) {
   }
   Collider* first = b.solids[0];
   btCollisionShape* shape = nullptr;
-  if (b.solids.size() == 1 && first->transform() == t && IsZero(first->ShapeCenter())) {
+  if (b.solids.size() == 1 && first->slot_->t == t && IsZero(first->ShapeCenter())) {
     shape = first->slot_->shape.get();
     first->slot_->childIndex = 0;
   } else {
@@ -353,15 +372,29 @@ void PhysicsWorld::Impl::RebuildBody(BodySlot& b) {
   b.readAngular = rb->angularVelocity;
 }
 
-void PhysicsWorld::Impl::CheckBody(BodySlot& b) {
+bool PhysicsWorld::Impl::CheckBody(BodySlot& b) {
   Rigidbody* rb = b.rb;
-  Transform* t = rb->transform();
+  Transform* t = b.t;
+  for (Collider* c : b.solids)
+    if (c->isTrigger) {
+      topologyDirty = true;
+      return false;
+    }
   if (!b.dirty) {
     if (rb->isKinematic != b.kinematic || !(rb->constraints == b.constraints)) b.dirty = true;
     // A child collider moved or changed relative to the body, or its material changed.
     for (Collider* c : b.solids) {
       ColliderSlot& s = *c->slot_;
-      if (!(s.key == c->Key()) || (c->transform() != t && s.watch.Changed(c->transform(), t))) b.dirty = true;
+      if (!(s.key == c->Key())) b.dirty = true;
+      if (s.t == t) continue;
+      PoseWatch::Change change = s.watch.Compare(s.t, t);
+      if (change == PoseWatch::Change::Relinked) {
+        // Put under another parent: it may belong to another body now.
+        topologyDirty = true;
+        b.dirty = true;
+        return false;
+      }
+      if (change == PoseWatch::Change::Moved) b.dirty = true;
     }
     if (!b.solids.empty() && !(b.solids[0]->material == b.material) && b.body) {
       b.body->setFriction(b.solids[0]->material.friction);
@@ -369,9 +402,11 @@ void PhysicsWorld::Impl::CheckBody(BodySlot& b) {
       b.material = b.solids[0]->material;
     }
   }
-  if (!b.dirty && b.watch.Changed(t, nullptr)) {
+  PoseWatch::Change moved = b.dirty ? PoseWatch::Change::None : b.watch.Compare(t, nullptr);
+  if (moved == PoseWatch::Change::Relinked) topologyDirty = true;  // its colliders may now belong elsewhere
+  if (moved != PoseWatch::Change::None) {
     Pose pose = b.watch.Capture(t, nullptr);
-    if (!(pose.scale == b.pose.scale)) {
+    if (!Same(pose.scale, b.pose.scale)) {
       b.dirty = true;
     } else {
       // Moved by hand (or a kinematic body following its Transform).
@@ -395,33 +430,44 @@ void PhysicsWorld::Impl::CheckBody(BodySlot& b) {
     b.body->updateInertiaTensor();
     b.mass = rb->mass;
   }
+  return true;
 }
 
-void PhysicsWorld::Impl::SyncAll() {
-  for (Collider* c : colliders)
-    if (c->slot_->trigger != c->isTrigger) topologyDirty = true;
-  if (topologyDirty) Topology();
-  for (Collider* c : colliders)
-    if (!c->slot_->body || c->isTrigger) SyncStandalone(c);
-  for (Rigidbody* rb : bodies) CheckBody(*rb->slot_);
+void PhysicsWorld::Impl::SyncAll(float forcesDt) {
+  // Each component is visited once per step (the walks are memory-bound); a
+  // collider turned into or out of a trigger changes the topology, which is
+  // then redone and the walks repeated.
+  for (int round = 0; round < 2; ++round) {
+    if (topologyDirty) Topology();
+    for (Collider* c : standalone) {
+      if (c->slot_->trigger != c->isTrigger) topologyDirty = true;
+      else SyncStandalone(c);
+    }
+    if (topologyDirty) continue;
+    for (Rigidbody* rb : bodies) {
+      BodySlot& b = *rb->slot_;
+      if (!CheckBody(b)) break;  // a solid turned trigger: topology first
+      if (forcesDt > 0) ApplyForces(b, forcesDt);
+    }
+    if (!topologyDirty) return;
+  }
 }
 
 // ---------------------------------------------------------------------------
 // Forces, gravity and drag, then after the step poses and velocities back
 
-void PhysicsWorld::Impl::ApplyForces(float dt) {
+void PhysicsWorld::Impl::ApplyForces(BodySlot& b, float dt) {
   const Vector3 g = Physics::gravity;
   const bool gravityChanged = !(g == appliedGravity);
-  appliedGravity = g;
-  for (Rigidbody* rb : bodies) {
-    BodySlot& b = *rb->slot_;
+  Rigidbody* rb = b.rb;
+  {
     if (rb->isKinematic) {
       rb->pendingDv_ = rb->pendingDw_ = rb->pendingTorque_ = Vector3::zero();
-      continue;
+      return;
     }
     btRigidBody* body = b.body.get();
     bool poked = rb->wake_ || !IsZero(rb->pendingDv_) || !IsZero(rb->pendingDw_) || !IsZero(rb->pendingTorque_) ||
-                 !(rb->velocity == b.readVelocity) || !(rb->angularVelocity == b.readAngular) ||
+                 !Same(rb->velocity, b.readVelocity) || !Same(rb->angularVelocity, b.readAngular) ||
                  (gravityChanged && rb->useGravity);
     rb->wake_ = false;
     if (body) {
@@ -430,7 +476,7 @@ void PhysicsWorld::Impl::ApplyForces(float dt) {
       if (!body->isActive()) {
         rb->pendingDv_ = rb->pendingDw_ = rb->pendingTorque_ = Vector3::zero();
         b.stepVelocity = Vector3::zero();
-        continue;
+        return;
       }
     }
     Vector3 v = rb->velocity + rb->pendingDv_;
@@ -453,7 +499,7 @@ void PhysicsWorld::Impl::ApplyForces(float dt) {
 void PhysicsWorld::Impl::ReadBack(float dt) {
   for (Rigidbody* rb : bodies) {
     BodySlot& b = *rb->slot_;
-    Transform* t = rb->transform();
+    Transform* t = b.t;
     btRigidBody* body = b.body.get();
     if (b.kinematic) {
       if (body) {
@@ -481,9 +527,15 @@ void PhysicsWorld::Impl::ReadBack(float dt) {
     }
     b.readVelocity = rb->velocity;
     b.readAngular = rb->angularVelocity;
-    if (p == b.pose.position && q == b.pose.rotation) continue;
+    if (Same(p, b.pose.position) && Same(q, b.pose.rotation)) continue;
     b.pose.position = p;
     b.pose.rotation = q;
+    if (!ParentOf(t)) {  // a root: world values are local values
+      t->localPosition = p;
+      t->localRotation = q;
+      b.watch.UpdateSelf(t);
+      continue;
+    }
     // Local values from the parent's pose as of the last capture.
     const Pose& parent = b.watch.parentPose();
     Quaternion inv = Quaternion::Inverse(parent.rotation);
@@ -538,6 +590,8 @@ void PhysicsWorld::Impl::CollectPairs() {
                                                static_cast<float>(pt.getAppliedImpulse())};
     }
     if (p.count == 0 || !p.a || !p.b || p.a == p.b) continue;
+    // A trigger that moves with a body never meets that body's own colliders.
+    if (trigger && p.a->slot_->body && p.a->slot_->body == p.b->slot_->body) continue;
     p.trigger = trigger;
     Vector3 va = wa->body ? wa->body->stepVelocity : Vector3::zero();
     Vector3 vb = wb->body ? wb->body->stepVelocity : Vector3::zero();
@@ -576,9 +630,10 @@ void PhysicsWorld::Impl::CollectPairs() {
 void PhysicsWorld::Impl::Deliver() {
   // Pair changes of this step: merge the sorted lists of the last and this step.
   events.clear();
+  stays.clear();
+  exits.clear();
   size_t i = 0, j = 0;
   auto less = [](const Pair& x, const Pair& y) { return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB; };
-  std::vector<Event> exits;
   while (i < prev.size() || j < cur.size()) {
     if (j == cur.size() || (i < prev.size() && less(prev[i], cur[j]))) {
       exits.push_back({Exit, &prev[i++]});
@@ -586,7 +641,7 @@ void PhysicsWorld::Impl::Deliver() {
       events.push_back({Enter, &cur[j++]});
     } else {
       if (prev[i].trigger == cur[j].trigger) {
-        events.push_back({Stay, &cur[j]});
+        stays.push_back({Stay, &cur[j]});
       } else {
         // Turned from solid to trigger or back: the old touch ends, a new one begins.
         exits.push_back({Exit, &prev[i]});
@@ -596,12 +651,13 @@ void PhysicsWorld::Impl::Deliver() {
       ++j;
     }
   }
-  std::stable_partition(events.begin(), events.end(), [](const Event& e) { return e.kind == Enter; });
+  // Enters, then stays, then exits.
+  events.insert(events.end(), stays.begin(), stays.end());
   events.insert(events.end(), exits.begin(), exits.end());
   // Colliders that left before this step stay alive until their exits are out;
   // those that leave during the callbacks are held for the next step.
-  auto hold = std::move(keepAlive);
-  keepAlive.clear();
+  std::vector<std::shared_ptr<Object>> hold;
+  hold.swap(keepAlive);
   for (const Event& e : events) {
     DeliverSide(e.kind, *e.pair, true);
     DeliverSide(e.kind, *e.pair, false);
@@ -645,8 +701,10 @@ void PhysicsWorld::Impl::DeliverSide(Kind kind, const Pair& p, bool selfIsA) {
     const auto& comps = g->components();
     // By index: a callback may add components to this object.
     for (size_t k = 0; k < comps.size(); ++k) {
-      auto* b = dynamic_cast<Behaviour*>(comps[k].get());
-      if (!b || dynamic_cast<Collider*>(b) || dynamic_cast<Rigidbody*>(b)) continue;
+      Component* cp = comps[k].get();
+      if (IsPhysicsOrTransform(*cp)) continue;
+      auto* b = dynamic_cast<Behaviour*>(cp);
+      if (!b) continue;
       if (!b->isActiveAndEnabled()) continue;
       if (p.trigger) {
         if (kind == Enter) b->OnTriggerEnter(other);
@@ -699,12 +757,12 @@ void PhysicsWorld::OnReset() {
   impl_->steps = 0;
 }
 
-void PhysicsWorld::Sync() { impl_->SyncAll(); }
+void PhysicsWorld::Sync() { impl_->SyncAll(0.0f); }
 
 void PhysicsWorld::Step(float dt) {
   Impl& m = *impl_;
-  m.SyncAll();
-  m.ApplyForces(dt);
+  m.SyncAll(dt);  // with the forces, gravity and drag of this step
+  m.appliedGravity = Physics::gravity;
   // One step of exactly dt: maxSubSteps 0 makes Bullet take the time as given.
   m.world->stepSimulation(dt, 0, dt);
   m.ReadBack(dt);
@@ -721,6 +779,7 @@ void PhysicsWorld::Add(Collider* c) {
   if (c->slot_) return;
   c->slot_ = new ColliderSlot();
   c->slot_->collider = c;
+  c->slot_->t = c->transform();
   c->slot_->trigger = c->isTrigger;
   impl_->colliders.push_back(c);
   impl_->topologyDirty = true;
@@ -759,6 +818,7 @@ void PhysicsWorld::Add(Rigidbody* rb) {
   if (rb->slot_) return;
   rb->slot_ = new BodySlot();
   rb->slot_->rb = rb;
+  rb->slot_->t = rb->transform();
   impl_->bodies.push_back(rb);
   impl_->topologyDirty = true;
 }

@@ -64,7 +64,8 @@ class Rigidbody : public Behaviour {
 
   /// Joins the world at the next step.
   void OnEnable() override;
-  /// Leaves the world at once, with its colliders.
+  /// Leaves the world at once; its colliders turn static (or join a body
+  /// higher up) from the next step. Deactivating the object takes them along.
   void OnDisable() override;
 
   /// Adds to the velocity change of the next step (see ForceMode). A

@@ -168,6 +168,45 @@ TEST_F(PhysicsTest, ChildColliderReportsToItsObjectAndToTheBodyObject) {
   EXPECT_NEAR(root->transform()->position().y, 0.5f, 0.02f);
 }
 
+TEST_F(PhysicsTest, TriggerOnABodyIgnoresItsOwnBodyAndMeetsOthers) {
+  Physics::gravity = Vector3::zero();
+  Rigidbody* ball = Ball("Ball", {0, 0, 0});
+  GameObject* sense = Make("Sense", {0, 0, 0}, ball->transform());
+  auto* zone = sense->AddComponent<SphereCollider>();
+  zone->isTrigger = true;
+  zone->radius = 2;
+  auto* log = sense->AddComponent<Recorder>();
+  StaticBox("Post", {5, 0, 0}, {1, 1, 1});
+  ball->velocity = {5, 0, 0};
+  Steps(30);  // the ball ends at x = 3: its sensing sphere (to x = 5) reaches the post (from 4.5)
+  EXPECT_EQ(log->Count("TriggerEnter"), 1);
+  ASSERT_FALSE(log->entries.empty());
+  EXPECT_EQ(log->entries.front().other, "Post");
+  EXPECT_EQ(zone->attachedRigidbody(), ball);
+}
+
+TEST_F(PhysicsTest, ReparentedColliderJoinsAndLeavesBodies) {
+  Floor();
+  Rigidbody* carrier = Ball("Carrier", {0, 3, 0});
+  carrier->useGravity = false;
+  BoxCollider* box = StaticBox("Crate", {4, 3, 0}, {1, 1, 1});
+  Steps(2);
+  EXPECT_EQ(box->attachedRigidbody(), nullptr);
+  box->transform()->SetParent(carrier->transform(), false);  // local (4, 3, 0) kept: world (4, 6, 0)
+  Steps(1);
+  carrier->useGravity = true;
+  Steps(120);
+  EXPECT_EQ(box->attachedRigidbody(), carrier);
+  // Both shapes fell as one body until the ball met the floor: the crate rides 3 above it.
+  EXPECT_NEAR(carrier->position().y, 0.5f, 0.02f);
+  EXPECT_NEAR(box->bounds().min().y, 3.0f, 0.05f);
+  box->transform()->SetParent(nullptr);
+  Steps(1);
+  Vector3 at = box->transform()->position();
+  Steps(30);
+  EXPECT_EQ(box->transform()->position(), at) << "static again";
+}
+
 TEST_F(PhysicsTest, StaticAndKinematicDoNotCollideButKinematicMeetsTriggers) {
   Floor();
   GameObject* k = Make("Mover", {0, 0.4f, 0});

@@ -143,7 +143,8 @@ TEST_P(ThinWall, FastSphereDoesNotTunnel) {
 INSTANTIATE_TEST_SUITE_P(Table, ThinWall,
                          ::testing::Values(WallCase{44, 0.1f, 0.05f},      // Acceleration 2200 for one step
                                            WallCase{110, 0.1f, 0.05f},     // faster than any throw
-                                           WallCase{250, 0.05f, 0.02f}));  // tiny ball, paper wall
+                                           WallCase{250, 0.05f, 0.02f}),   // tiny ball, paper wall
+                         [](const auto& info) { return "Speed" + std::to_string(static_cast<int>(info.param.speed)); });
 
 TEST_F(PhysicsTest, FallingThrowCaughtByThinFloor) {
   Physics::gravity = {0, -60, 0};
@@ -245,6 +246,24 @@ TEST_F(PhysicsTest, BodyUnderMovedParentWritesLocalPose) {
   Vector3 p = ball->transform()->position();
   EXPECT_NEAR(p.x, 100, 1e-3);
   EXPECT_NEAR(p.z, 1.0, 1e-3);
+}
+
+TEST_F(PhysicsTest, BodyWhoseOnlyColliderTurnsTriggerPassesThroughThenCollidesAgain) {
+  Floor();
+  GameObject* g = Make("GoalBall", {0, 2, 0});
+  auto* mesh = g->AddComponent<MeshCollider>();
+  mesh->SetMesh(CollisionMesh::Sphere());
+  auto* rb = g->AddComponent<Rigidbody>();
+  Steps(100);
+  ASSERT_NEAR(rb->position().y, 0.5f, 0.05f) << "rests on the floor as a convex hull";
+  mesh->isTrigger = true;
+  Steps(25);
+  EXPECT_LT(rb->position().y, -0.5f) << "a trigger passes through everything, still under gravity";
+  mesh->isTrigger = false;
+  rb->transform()->SetPosition({0, 2, 0});
+  rb->velocity = Vector3::zero();
+  Steps(100);
+  EXPECT_NEAR(rb->position().y, 0.5f, 0.05f);
 }
 
 TEST_F(PhysicsTest, SleepingBodyWakesWhenPushed) {
