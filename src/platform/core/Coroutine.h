@@ -67,8 +67,18 @@ void SuspendFor(CoroutineState* s, double seconds);
 void SuspendFrame(CoroutineState* s);
 }  // namespace detail
 
+// Every awaiter below has a user-declared constructor on purpose: GCC 12
+// destroys a braced *aggregate* temporary in a co_await operand twice, and the
+// same happens to a lambda's closure object made inside the co_await
+// expression. Anything with a destructor (a std::function, a shared_ptr
+// capture) is then freed twice. Hence WaitUntil takes a named predicate:
+//
+//   auto done = [req] { return req->done(); };
+//   co_await WaitUntil{done};
+
 /// Resume once the given seconds of game time have passed (0: next frame).
 struct WaitForSeconds {
+  explicit WaitForSeconds(float s) : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   template <class P>
@@ -80,6 +90,7 @@ using WaitForSecondsRealtime = WaitForSeconds;
 
 /// Resume in the next frame (the engine's "yield null").
 struct NextFrame {
+  NextFrame() {}
   bool await_ready() const noexcept { return false; }
   template <class P>
   void await_suspend(std::coroutine_handle<P> h) const { detail::SuspendFrame(h.promise().state); }
@@ -88,6 +99,10 @@ struct NextFrame {
 
 /// Resume in the first frame (from the next one on) in which pred() is true.
 struct WaitUntil {
+  /// pred must be a named variable (an lvalue): a temporary lambda here would
+  /// be destroyed twice by the compiler in use, so it does not compile.
+  template <class F>
+  explicit WaitUntil(F& p) : pred(p) {}
   std::function<bool()> pred;
   bool await_ready() const noexcept { return false; }
   template <class P>
@@ -102,6 +117,7 @@ struct WaitUntil {
 
 /// Resume once another routine (from StartCoroutine) has finished or stopped.
 struct WaitForRoutine {
+  explicit WaitForRoutine(CoroutineHandle r) : routine(std::move(r)) {}
   CoroutineHandle routine;
   bool await_ready() const noexcept { return !routine || routine->done || routine->stopped; }
   template <class P>

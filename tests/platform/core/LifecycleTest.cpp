@@ -254,3 +254,29 @@ TEST_F(Lifecycle, PersistentObjectsSurviveSceneLoads) {
   EXPECT_TRUE(l == nullptr);
   EXPECT_EQ(GameObject::Find("Keep"), keep);
 }
+
+// Awaiters that own something (a predicate capturing a shared pointer) must
+// release it exactly once: the compiler in use mishandles braced aggregates.
+namespace {
+class Waiter : public Behaviour {
+ public:
+  Coroutine Wait(std::shared_ptr<int> flag) {
+    auto raised = [flag] { return *flag == 1; };
+    co_await WaitUntil{raised};
+    reached = true;
+  }
+  bool reached = false;
+};
+}  // namespace
+
+TEST_F(Lifecycle, WaitUntilReleasesItsPredicateOnce) {
+  auto flag = std::make_shared<int>(0);
+  auto* w = GameObject::Create("W")->AddComponent<Waiter>();
+  w->StartCoroutine(w->Wait(flag));
+  Frames(3);
+  EXPECT_FALSE(w->reached);
+  *flag = 1;
+  Frames(1);
+  EXPECT_TRUE(w->reached);
+  EXPECT_EQ(flag.use_count(), 1);
+}
