@@ -2,19 +2,19 @@
 
 #include <map>
 
+#include "platform/attribution/Attribution.h"
 #include "platform/scene/ComponentRegistry.h"
-#include "platform/trace/Trace.h"
 
 namespace Arena {
 
 ARENA_REGISTER_COMPONENT(AppsFlyerEvent)
 
 void AppsFlyerEvent::OnTrickEvent(const std::string& eventName, const std::string& eventValue) {
+  // One entry, keyed by the event's own name; the attribution layer records
+  // it (events file and trace) and posts it when an endpoint is set.
   std::map<std::string, std::string> values;
   values[eventName] = eventValue;
-  // Until the attribution layer is in the build the event is recorded in the
-  // trace only; the attribution layer writes this same line when it sends.
-  Trace::Write("event", {{"name", eventName}, {"values", values}});
+  Attribution::SendEvent(eventName, values);
 }
 
 }  // namespace Arena
