@@ -44,6 +44,7 @@ const char* UsageText() {
          "  --balance N              play every level N times headless and report\n"
          "  --levels A-B             levels of the balance sweep (default: all)\n"
          "  --report DIR             where the balance sweep writes its CSV and chart\n"
+         "  --window WxH             first size of the window (default 540x960)\n"
          "  --help                   this text\n";
 }
 
@@ -94,6 +95,17 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, const char* const* argv,
       if (!value(v)) return std::nullopt;
       if (!ParseInt(v, n) || n < 1 || n > 100000) { error = "--balance needs a number of runs >= 1, got '" + v + "'"; return std::nullopt; }
       o.balanceRuns = static_cast<int>(n);
+    } else if (a == "--window") {
+      if (!value(v)) return std::nullopt;
+      size_t x = v.find('x');
+      long long w, h;
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 100 ||
+          h < 100 || w > 8192 || h > 8192) {
+        error = "--window needs WxH between 100 and 8192, got '" + v + "'";
+        return std::nullopt;
+      }
+      o.windowWidth = static_cast<int>(w);
+      o.windowHeight = static_cast<int>(h);
     } else if (a == "--levels") {
       if (!value(v)) return std::nullopt;
       size_t dash = v.find('-');

@@ -25,6 +25,8 @@ struct LaunchOptions {
   int balanceRuns = 0;       ///< --balance N: the balance sweep instead of a game
   int levelFrom = -1, levelTo = -1;
   std::string reportDir;
+  int windowWidth = 540;      ///< --window WxH: the window's first size
+  int windowHeight = 960;
   bool help = false;
 };
 

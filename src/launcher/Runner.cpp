@@ -79,7 +79,7 @@ int RunGame(const LaunchOptions& o) {
   // Input goes first in every frame, so the first frame already polls.
   Input::Install();
   if (!o.headless) engine.maxFixedStepsPerFrame = 5;
-  if (!o.headless && !Window::Open()) {
+  if (!o.headless && !Window::Open(o.windowWidth, o.windowHeight)) {
     std::fprintf(stderr, "arena: cannot open the game window (no display? use --headless, or run under xvfb-run)\n");
     PlayerPrefs::Close();
     Trace::Close();

@@ -57,6 +57,8 @@ TEST(CommandLine, BadArgumentsSayWhy) {
       {{"--levels", "5-2", "--balance", "1"}, "--levels needs"},
       {{"--report", "dir"}, "belong to --balance"},
       {{"--trace", "--headless"}, "--trace needs a value"},
+      {{"--window", "900"}, "--window needs WxH"},
+      {{"--window", "20x20"}, "--window needs WxH"},
   };
   for (const Case& c : cases) {
     std::string error;
