@@ -7,8 +7,8 @@
 #include "platform/core/Debug.h"
 #include "platform/render/GL.h"
 
-// The decoder is compiled into this file only, with internal linkage, so other
-// layers that also decode images (web) cannot clash with it at link time.
+// The one image decoder of the game (web pictures come through FromBytes too),
+// compiled into this file only, with internal linkage.
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -49,18 +49,30 @@ Texture& Texture::operator=(const Texture& o) {
   return *this;
 }
 
-std::shared_ptr<Texture> Texture::FromBytes(const std::string& bytes, const std::string& name) {
-  if (bytes.empty() || bytes.size() > 0x7fffffff) return nullptr;
-  int w = 0, h = 0, n = 0;
-  // Files store rows top to bottom; the texture keeps GL's bottom-to-top order.
-  stbi_set_flip_vertically_on_load(1);
-  unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                              static_cast<int>(bytes.size()), &w, &h, &n, 4);
-  if (!data) return nullptr;
+std::shared_ptr<Texture> Texture::FromBytes(const std::string& bytes, const std::string& name, int maxSide,
+                                            std::string* why) {
+  auto fail = [&](const std::string& text) -> std::shared_ptr<Texture> {
+    if (why) *why = text;
+    return nullptr;
+  };
+  if (bytes.empty()) return fail("the picture is empty");
+  if (bytes.size() > 0x7fffffff) return fail("the picture is too large");
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int len = static_cast<int>(bytes.size());
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info_from_memory(data, len, &w, &h, &channels))
+    return fail(std::string("the picture could not be decoded: ") + stbi_failure_reason());
+  if (w <= 0 || h <= 0 || w > maxSide || h > maxSide)
+    return fail("the picture is " + std::to_string(w) + "x" + std::to_string(h) + ", over the limit of " +
+                std::to_string(maxSide) + " pixels a side");
+  stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &channels, 4);
+  if (!pixels) return fail(std::string("the picture could not be decoded: ") + stbi_failure_reason());
   auto t = std::make_shared<Texture>(w, h);
-  std::memcpy(t->pixels.data(), data, t->pixels.size());
-  stbi_image_free(data);
   t->name = name;
+  // Files store rows top to bottom; the texture keeps GL's bottom-to-top order.
+  const size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y) std::memcpy(t->pixels.data() + row * (h - 1 - y), pixels + row * y, row);
+  stbi_image_free(pixels);
   return t;
 }
 
@@ -70,8 +82,9 @@ std::shared_ptr<Texture> Texture::FromFile(const std::string& path) {
     Debug::LogError("texture: cannot read '" + path + "'");
     return nullptr;
   }
-  auto t = FromBytes(bytes, path);
-  if (!t) Debug::LogError("texture: '" + path + "' is not a PNG or JPEG image");
+  std::string why;
+  auto t = FromBytes(bytes, path, 8192, &why);
+  if (!t) Debug::LogError("texture: '" + path + "': " + why);
   return t;
 }
 

@@ -29,8 +29,11 @@ class Texture {
   uint32_t version = 1;
   std::string name;
 
-  /// Decodes PNG/JPEG bytes (stb_image); nullptr on bad data.
-  static std::shared_ptr<Texture> FromBytes(const std::string& bytes, const std::string& name = "");
+  /// Decodes PNG/JPEG bytes (stb_image); nullptr and why (one line) on bad data
+  /// or when a side is longer than maxSide pixels (checked before any pixel is
+  /// allocated, so a hostile picture cannot ask for gigabytes).
+  static std::shared_ptr<Texture> FromBytes(const std::string& bytes, const std::string& name = "",
+                                            int maxSide = 8192, std::string* why = nullptr);
   /// Loads an image file; nullptr (and one logged line) when missing or bad.
   static std::shared_ptr<Texture> FromFile(const std::string& path);
   /// A w x h texture of one colour (RGBA 0-255).

@@ -8,7 +8,7 @@
 #include "platform/core/Debug.h"
 #include "platform/settings/Settings.h"
 #include "platform/trace/Trace.h"
-#include "platform/web/ImageDecode.h"
+#include "platform/render/Texture.h"
 #include "platform/web/WebRequest.h"
 #include "platform/web/WebUrl.h"
 
@@ -180,7 +180,7 @@ void WebModule::Finish(Transfer* t, int curlCode) {
     r->Complete(WebRequest::Result::ProtocolError, status, std::move(t->body), "HTTP/1.1 " + std::to_string(status), nullptr);
   } else if (r->kind() == WebRequest::Kind::Image) {
     std::string why;
-    auto tex = DecodeImage(t->body, WebUrl::Masked(r->url()), static_cast<int>(Settings::GetInt("web.max_image_side")), &why);
+    auto tex = Texture::FromBytes(t->body, WebUrl::Masked(r->url()), static_cast<int>(Settings::GetInt("web.max_image_side")), &why);
     if (tex)
       r->Complete(WebRequest::Result::Success, status, "", "", std::move(tex));
     else
