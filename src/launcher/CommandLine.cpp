@@ -38,6 +38,7 @@ const char* UsageText() {
          "  --seconds S              stop after S seconds of game time\n"
          "  --script FILE            timed input script\n"
          "  --autoplay               the player's side throws by itself\n"
+         "  --autoplay-skill S       the autoplayer's skill, 0 (wild) to 1 (steady); implies --autoplay\n"
          "  --screenshot FILE@FRAME  write a PNG of frame FRAME\n"
          "  --trace FILE             JSON-lines trace of everything observable\n"
          "  --dump-scene FILE@FRAME  the scene tree with its fields as JSON\n"
@@ -80,6 +81,12 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, const char* const* argv,
       if (!value(v)) return std::nullopt;
       if (!ParseInt(v, o.frames) || o.frames < 0) { error = "--frames needs a whole number >= 0, got '" + v + "'"; return std::nullopt; }
       sawFrames = true;
+    } else if (a == "--autoplay-skill") {
+      if (!value(v)) return std::nullopt;
+      double skill;
+      if (!ParseDouble(v, skill) || skill < 0 || skill > 1) { error = "--autoplay-skill needs a number from 0 to 1, got '" + v + "'"; return std::nullopt; }
+      o.autoplay = true;
+      o.autoplaySkill = static_cast<float>(skill);
     } else if (a == "--seconds") {
       if (!value(v)) return std::nullopt;
       if (!ParseDouble(v, o.seconds) || o.seconds < 0) { error = "--seconds needs a number >= 0, got '" + v + "'"; return std::nullopt; }

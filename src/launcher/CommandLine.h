@@ -17,6 +17,7 @@ struct LaunchOptions {
   double seconds = -1;       ///< stop after this much game time (-1: no limit)
   std::string scriptPath;
   bool autoplay = false;
+  float autoplaySkill = -1.0f;  ///< --autoplay-skill; negative: the autoplayer's default
   std::string tracePath;
   std::string screenshotPath;
   long long screenshotFrame = -1;

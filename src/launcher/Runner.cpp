@@ -39,6 +39,7 @@ bool WriteDump(const std::string& path) {
 int RunGame(const LaunchOptions& o) {
   Runtime::SetHeadless(o.headless);
   Runtime::SetAutoplay(o.autoplay);
+  Runtime::SetAutoplaySkill(o.autoplaySkill);
   if (!o.tracePath.empty() && !Trace::Open(o.tracePath)) return 1;
   // A bad input script fails the run before anything else is opened.
   if (!o.scriptPath.empty()) {

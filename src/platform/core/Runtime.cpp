@@ -9,12 +9,15 @@ namespace {
 bool g_headless = true;
 bool g_quit = false;
 bool g_autoplay = false;
+float g_autoplaySkill = -1.0f;
 }  // namespace
 
 bool Headless() { return g_headless; }
 void SetHeadless(bool on) { g_headless = on; }
 bool Autoplay() { return g_autoplay; }
 void SetAutoplay(bool on) { g_autoplay = on; }
+float AutoplaySkill() { return g_autoplaySkill; }
+void SetAutoplaySkill(float skill) { g_autoplaySkill = skill; }
 void Quit() { g_quit = true; }
 bool QuitRequested() { return g_quit; }
 void ClearQuit() { g_quit = false; }

@@ -11,6 +11,10 @@ void SetHeadless(bool on);
 /// --autoplay: the player's side throws by itself.
 bool Autoplay();
 void SetAutoplay(bool on);
+/// --autoplay-skill S: the autoplayer's skill in [0, 1]; negative when the
+/// command line set none (the autoplayer then keeps its own default).
+float AutoplaySkill();
+void SetAutoplaySkill(float skill);
 /// Asks the main loop to stop after this frame.
 void Quit();
 bool QuitRequested();
