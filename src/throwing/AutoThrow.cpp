@@ -55,6 +55,7 @@ constexpr float kAngleSpreadBase = 1.5f, kAngleSpreadSkill = 13.5f;
 constexpr float kLengthSpreadBase = 0.03f, kLengthSpreadSkill = 0.22f;
 constexpr float kGame02Cap = 2000.0f;
 constexpr float kGame03Search = 20000.0f;
+constexpr float kBusyTargetSeconds = 2.5f;
 
 // How far the ball falls short (< 0) or passes above (> 0) the target when
 // pushed with power p, by stepping the physics layer's own integration:
@@ -159,8 +160,7 @@ void AutoThrow::Update() {
     case Stage::Thinking:
       if (!PlayerMayThrow()) {
         stage_ = Stage::Idle;
-      } else if (Time::time >= thinkUntil_) {
-        Plan();
+      } else if (Time::time >= thinkUntil_ && Plan()) {
         stage_ = Stage::Ready;
       }
       break;
@@ -210,19 +210,24 @@ float AutoThrow::IdealPower(const Player& player, Vector3 target) {
   return bestP;  // out of reach: the closest it gets
 }
 
-void AutoThrow::Plan() {
+bool AutoThrow::Plan() {
   const float W = static_cast<float>(Screen::width), H = static_cast<float>(Screen::height);
   start_ = {W * 0.5f + Uniform(-0.12f, 0.12f) * W, Uniform(0.10f, 0.22f) * H};
 
   // The nearest target that can be seen, by world distance from the hand.
   Camera* cam = Camera::main();
   const Vector3 hand = player_->playerPos ? player_->playerPos->transform()->position() : Vector3{};
-  const Target* chosen = nullptr;
+  Target* chosen = nullptr;
   Vector3 screen;
   float nearest = 0.0f;
+  // A target that the last ball is still flying at is left to that ball for
+  // a moment: it may be caught (and hide) before a second ball gets there.
+  const bool lastInFlight = player_->ballScripts && player_->ballScripts->ballState != BallState::Stop &&
+                            Time::time < lastThrowTime_ + kBusyTargetSeconds;
   if (cam) {
     for (const Ref<Target>& t : player_->targets()) {
       if (!t || !t->isActiveAndEnabled()) continue;
+      if (lastInFlight && t.get() == lastTarget_.get()) continue;
       const Vector3 world = t->transform()->position();
       const Vector3 s = cam->WorldToScreenPoint(world);
       if (s.z <= 0.0f || s.x < 0.0f || s.x >= W || s.y < 0.0f || s.y >= H) continue;
@@ -231,14 +236,19 @@ void AutoThrow::Plan() {
     }
   }
 
+  // Only the target the last ball flies at is in sight: wait for that ball.
+  if (!chosen && lastInFlight && lastTarget_ && lastTarget_->isActiveAndEnabled()) return false;
+  lastTarget_ = chosen;
+
   // The ideal gesture: straight at the target's screen point (so the aim
   // assist takes it), as hard as the flight needs. Nothing in sight: a plain
   // throw up the middle, so the turn still goes on.
   Vector2 aim = {0.0f, 1.0f};
-  float ideal = 0.0f;
+  float ideal = 0.0f, toTarget = 0.0f;
   if (chosen) {
     const Vector2 d = {screen.x - start_.x, screen.y - start_.y};
-    if (d.magnitude() > 1.0f) aim = d.normalized();
+    toTarget = d.magnitude();
+    if (toTarget > 1.0f) aim = d.normalized();
     ideal = IdealPower(*player_, chosen->transform()->position());
   } else if (player_->playerPos) {
     Transform* t = player_->playerPos->transform();
@@ -252,13 +262,19 @@ void AutoThrow::Plan() {
   dir_ = {aim.x * std::cos(turn) - aim.y * std::sin(turn), aim.x * std::sin(turn) + aim.y * std::cos(turn)};
   power_ = std::max(0.0f, ideal * (1.0f + lengthSpread * Gaussian()));
 
-  // A comfortable drag of a quarter to under half the screen; the time it
-  // takes follows from the power wanted (power = maxPower x length / H / time).
-  const float comfortable = Uniform(0.22f, 0.42f) * H;
-  if (power_ > 0.0f && player_->maxPower > 0.0f)
-    seconds_ = std::clamp(comfortable * player_->maxPower / (power_ * H), 0.1f, dragMaxSeconds);
-  else
-    seconds_ = 0.15f;
+  // How long the finger moves follows from the power wanted (power =
+  // maxPower x length / H / time). A person lets go over the target, which
+  // is also what makes the aim assist pick that target among several; when
+  // that would take too long or too short a time, a comfortable quarter to
+  // under half of the screen instead.
+  seconds_ = 0.15f;
+  if (power_ > 0.0f && player_->maxPower > 0.0f) {
+    const float perPixel = player_->maxPower / (power_ * H);
+    float length = toTarget;
+    if (!(length * perPixel >= 0.1f && length * perPixel <= dragMaxSeconds)) length = Uniform(0.22f, 0.42f) * H;
+    seconds_ = std::clamp(length * perPixel, 0.1f, dragMaxSeconds);
+  }
+  return true;
 }
 
 void AutoThrow::Feed() {
@@ -297,6 +313,7 @@ void AutoThrow::Feed() {
     length = lo;
   }
   Input::QueuePointerRelease(start_ + dir_ * length);
+  lastThrowTime_ = Time::time;
   ++gestures_;
   stage_ = Stage::Idle;
 }

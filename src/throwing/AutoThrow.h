@@ -23,11 +23,11 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
+#include "targets/Target.h"
 
 namespace Arena {
 
 class Player;
-class Target;
 
 class AutoThrow : public Behaviour {
  public:
@@ -63,7 +63,8 @@ class AutoThrow : public Behaviour {
  private:
   enum class Stage { Idle, Thinking, Ready, Dragging };
   bool PlayerMayThrow() const;
-  void Plan();
+  /// Works out the next gesture; false when it is better to wait a little.
+  bool Plan();
   float Uniform(float lo, float hi);
   float Gaussian();
 
@@ -76,6 +77,8 @@ class AutoThrow : public Behaviour {
   float seconds_ = 0.0f;   // planned length of the gesture in time
   float pressTime_ = 0.0f; // clock time of the frame the press took effect in
   int gestures_ = 0;
+  Ref<Target> lastTarget_;     // aimed at by the last gesture
+  float lastThrowTime_ = -1e9f;
   uint64_t rng_ = 0;
 };
 

@@ -34,6 +34,11 @@ TEST(CommandLine, GoodArguments) {
   EXPECT_EQ(o->screenshotPath, "a@b.png");
   EXPECT_EQ(o->screenshotFrame, 5);
   EXPECT_TRUE(o->autoplay);
+  EXPECT_LT(o->autoplaySkill, 0.0f) << "no skill given: the autoplayer's default";
+  auto s = Parse({"--autoplay-skill", "0.35"}, error);
+  ASSERT_TRUE(s) << error;
+  EXPECT_TRUE(s->autoplay) << "a skill implies autoplay";
+  EXPECT_FLOAT_EQ(s->autoplaySkill, 0.35f);
   auto b = Parse({"--balance", "5", "--levels", "1-40", "--report", "out"}, error);
   ASSERT_TRUE(b) << error;
   EXPECT_EQ(b->balanceRuns, 5);
@@ -59,6 +64,8 @@ TEST(CommandLine, BadArgumentsSayWhy) {
       {{"--trace", "--headless"}, "--trace needs a value"},
       {{"--window", "900"}, "--window needs WxH"},
       {{"--window", "20x20"}, "--window needs WxH"},
+      {{"--autoplay-skill", "1.5"}, "--autoplay-skill needs a number from 0 to 1"},
+      {{"--autoplay-skill", "good"}, "--autoplay-skill needs"},
   };
   for (const Case& c : cases) {
     std::string error;
