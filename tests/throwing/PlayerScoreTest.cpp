@@ -17,6 +17,17 @@
 namespace Arena::Testing {
 namespace {
 
+// Asks the player every frame, in the update phase, whether its turn is over,
+// the way the room does.
+class TurnProbe : public Behaviour {
+ public:
+  Ref<Player> player;
+  int overFrames = 0;
+  void Update() override {
+    if (player && player->ballCount == 0 && player->ballScripts && player->ReturnState()) ++overFrames;
+  }
+};
+
 class ScoreFixture : public PlayerFixture {
  protected:
   /// A match-like room: gravity, a floor well below the targets, the player
@@ -80,12 +91,20 @@ TEST_P(ScriptedDrag, ReachesTheTargetItWasWorkedOutFor) {
   std::snprintf(script, sizeof script, "at %.6f press %.3f %.3f\nat %.6f drag %.3f %.3f over 0.2\nat %.6f release %.3f %.3f\n",
                 t0, from.x, from.y, t0 + 2.0 / 60, to.x, to.y, t0 + 18.0 / 60, to.x, to.y);
   ASSERT_TRUE(InputScript::LoadFromString(script));
+  TurnProbe* probe = GameObject::Create("Room")->AddComponent<TurnProbe>();
+  probe->player = player;
   Seconds(3);
 
   EXPECT_EQ(player->ballCount, 0);
   EXPECT_NEAR(player->dropPower, power, 1e-3f * power);
   EXPECT_EQ(Logged("加分"), GetParam().caught ? 1 : 0);
   EXPECT_EQ(Shown(target), !GetParam().caught);
+  if (GetParam().caught) {
+    // The caught ball is in Stop for the update phase of the frame it is
+    // taken in, and gone after it: a room sees the turn end exactly once.
+    EXPECT_EQ(probe->overFrames, 1);
+    EXPECT_EQ(player->ballScripts, nullptr);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Catch, ScriptedDrag, ::testing::ValuesIn(kScript),
