@@ -11,6 +11,8 @@
 #include "platform/input/InputScript.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/Prefabs.h"
 #include "targets/TargetScripts.h"
 #include "throwing/AutoThrow.h"
 
@@ -127,6 +129,29 @@ TEST_F(ScoreFixture, AutoplayThrowsEveryBallOfItsTurnAndCatches) {
   EXPECT_EQ(Logged("加分"), 3) << "a steady hand catches every target";
   for (TargetScripts* t : targets) EXPECT_FALSE(Shown(t));
   EXPECT_EQ(Hints("Rival Turn"), 0) << "no throw is tried without a ball";
+}
+
+TEST_F(ScoreFixture, ShippedBallAndCatchingTargetTemplates) {
+  Runtime::SetAutoplay(true);
+  Runtime::SetAutoplaySkill(1.0f);
+  Random::InitState(2);
+  BuildRoom(2);
+  GameObject* ball = Prefabs::Get("Ball");
+  GameObject* catcher = Prefabs::Get("TargetCatch");
+  ASSERT_NE(ball, nullptr);
+  ASSERT_NE(catcher, nullptr);
+  player->ballObj = ball;
+  GameObject* a = Instantiate(catcher, targetsNode->transform());
+  a->transform()->SetPosition({-1, 0, 7});
+  GameObject* b = Instantiate(catcher, targetsNode->transform());
+  b->transform()->SetPosition({1.5f, 0.5f, 10});
+  Start();
+  ASSERT_EQ(player->targets().size(), 2u);
+  Seconds(10);
+  EXPECT_EQ(player->ballCount, 0);
+  EXPECT_EQ(Logged("加分"), 2);
+  EXPECT_FALSE(a->activeSelf());
+  EXPECT_FALSE(b->activeSelf());
 }
 
 TEST_F(ScoreFixture, AutoplayWaitsForItsTurn) {
