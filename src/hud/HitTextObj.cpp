@@ -2,7 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
-#include "platform/tween/DOTween.h"
+#include "platform/tween/Tweens.h"
 
 namespace Arena {
 
