@@ -313,9 +313,13 @@ void Engine::WakeObjects(const std::vector<GameObject*>& objs) {
 }
 
 void Engine::DeactivateTree(GameObject* root) {
+  // The root itself was usually just switched off, so collect it by hand and
+  // then every descendant that is active itself: all of them leave the hierarchy.
   std::vector<GameObject*> objs;
-  CollectSelfActive(root, objs);
-  if (objs.empty() && root) objs.push_back(root);  // root itself was just switched off
+  if (root) {
+    objs.push_back(root);
+    for (auto& c : root->children()) CollectSelfActive(c.get(), objs);
+  }
   for (GameObject* g : objs)
     for (auto& c : std::vector<std::shared_ptr<Component>>(g->components()))
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
