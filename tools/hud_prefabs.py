@@ -203,16 +203,19 @@ def score_hit():
             {"type": "HitObj", "fields": {"pos": [{"ref": "Hud/ScoreHit/From", "component": "RectTransform"},
                                                    {"ref": "Hud/ScoreHit/To", "component": "RectTransform"}],
                                           "moveTime": 1.2, "animationCurve": "easeInOut"}},
+            # The first showing of a hint object does not fly (its points are read
+            # at its first frame), so it also hides itself after a moment.
+            {"type": "HitShowObj", "fields": {"time": 1.3}},
         ], active=False),
     ])
 
 
 def course(name, line1, line2):
-    return node(name, rt((0.5, 0), (0.5, 0), (0, 250), (440, 150)), [image("#000000aa", "builtin:rounded:30")], [
-        node("Arrow", rt(pos=(-160, 0), size=(70, 70)), [image(GOLD, "builtin:circle")], [
+    return node(name, rt((0.5, 0), (0.5, 0), (0, 250), (470, 150)), [image("#000000aa", "builtin:rounded:30")], [
+        node("Arrow", rt(pos=(-175, 0), size=(70, 70)), [image(GOLD, "builtin:circle")], [
             node("Up", rt((0, 0), (1, 1), (0, 2), (0, 0)), [text("^", 52, INK, shadow=False)])]),
-        label("Line1", line1, (40, 22), (320, 50), 32, WHITE),
-        label("Line2", line2, (40, -26), (320, 40), 24, "#ffe082", bold=False),
+        label("Line1", line1, (45, 22), (340, 50), 30, WHITE),
+        label("Line2", line2, (45, -26), (340, 40), 21, "#ffe082", bold=False),
     ], active=False)
 
 
@@ -233,7 +236,7 @@ def counter(name, caption, x, color):
 
 
 def win_panel():
-    ranking = node("Ranking", rt(pos=(0, 150), size=(450, 330)), [
+    ranking = node("Ranking", rt(pos=(0, 118), size=(450, 320)), [
         image("#ffe0b2", "builtin:rounded:24"),
         {"type": "ScrollRect", "fields": {"content": {"ref": "Hud/WinPanel/Card/Ranking/Viewport/Content",
                                                        "component": "RectTransform"},
@@ -247,7 +250,7 @@ def win_panel():
             "parent": {"ref": "Hud/WinPanel/Card/Ranking/Viewport/Content", "component": "RectTransform"},
             "spriteArray": ["builtin:circle", "builtin:rounded:8", "builtin:rounded:16", "builtin:circle"],
             "childCount": 100,
-            "playerAnimationObj": {"ref": "Hud/WinPanel/Card/Flying"},
+            "playerAnimationObj": {"ref": "Hud/WinPanel/Card/Glow/Flying"},
             "topPos": {"ref": "Hud/WinPanel/Card/FlyTop", "component": "RectTransform"},
             "downPos": {"ref": "Hud/WinPanel/Card/FlyDown", "component": "RectTransform"},
             "animationImage": {"ref": "Hud/WinPanel/Card/Glow"},
@@ -268,27 +271,27 @@ def win_panel():
             node("Handle", rt((0, 0), (1, 1), (0, 0), (0, 0)), [image(ORANGE, "builtin:rounded:6")])]),
     ])
     flying_row = rank_row("Flying")["object"]
-    flying_row["transform"] = rt(pos=(0, -60), size=(440, 64))
-    fix_rank_refs(flying_row, "Hud/WinPanel/Card/Flying")
-    counters = node("Counters", rt(pos=(0, -90), size=(440, 96)), [], [
+    flying_row["transform"] = rt(pos=(0, -80), size=(440, 64))
+    fix_rank_refs(flying_row, "Hud/WinPanel/Card/Glow/Flying")
+    counters = node("Counters", rt(pos=(0, -118), size=(440, 96)), [], [
         counter("Basic", "BASE", -165, INK), counter("Skin", "x SKIN", -55, BLUE),
         counter("Ball", "x BALL", 55, PURPLE), counter("Total", "GOLD", 165, ORANGE),
     ])
     return card("WinPanel", "VICTORY!", ORANGE, (500, 860), [
-        node("FlyTop", rt(pos=(0, 150), size=(10, 10))),
-        node("FlyDown", rt(pos=(0, -60), size=(10, 10))),
-        label("RankTitle", "WORLD RANKING", (0, 338), (440, 40), 28, SLATE, shadow=False),
+        node("FlyTop", rt(pos=(0, 118), size=(10, 10))),
+        node("FlyDown", rt(pos=(0, -118), size=(10, 10))),
+        label("RankTitle", "WORLD RANKING", (0, 302), (440, 36), 26, SLATE, shadow=False),
         ranking,
-        node("Glow", rt(pos=(0, -60), size=(470, 90)), [image("#ffc10788", "builtin:rounded:30")], active=False),
-        flying_row,
+        # Shown while the player's copy row flies and pulses; the row goes with it.
+        node("Glow", rt((0, 0), (1, 1), (0, 0), (0, 0)), [], [flying_row], active=False),
         counters,
         {"name": "ScoreAdd", "transform": rt(size=(10, 10)), "components": [
             {"type": "ScoreAddAnimator", "fields": {
                 "counterLabels": [{"ref": f"Hud/WinPanel/Card/Counters/{n}/Value", "component": "Text"}
                                   for n in ("Basic", "Skin", "Ball", "Total")],
                 "changeCount": 10, "spaceTime": 0.1}}]},
-        button("Double", "x2 GOLD", "OnClickShowRv2", BLUE, (0, -210), (340, 90), badge="AD"),
-        button("Next", "NEXT", "NextScene", GREEN, (0, -320), (340, 96), 42),
+        button("Double", "x2 GOLD", "OnClickShowRv2", BLUE, (0, -240), (340, 88), badge="AD"),
+        button("Next", "NEXT", "NextScene", GREEN, (0, -348), (340, 92), 42),
     ])
 
 
@@ -300,23 +303,41 @@ def fix_rank_refs(o, root):
 
 
 def fail_panel():
-    return card("FailPanel", "YOU LOST", RED, (470, 600), [
-        label("Ask", "Watch a short video\nto get back in the game!", (0, 150), (420, 90), 28, INK, shadow=False),
-        node("Clock", rt(pos=(0, 20), size=(150, 150)), [image(RED, "builtin:circle")], [
-            node("Inner", rt((0, 0), (1, 1), (0, 0), (-22, -22)), [image(WHITE, "builtin:circle")]),
-            node("Count", rt((0, 0), (1, 1), (0, 0), (0, 0)), [text("5", 72, RED, shadow=False)]),
+    # The medium rectangle ad takes the lower 40% of the screen while this
+    # panel is open, so the card sits between the score rows and the ad.
+    panel = card("FailPanel", "YOU LOST", RED, (480, 420), [
+        node("Clock", rt(pos=(-140, 28), size=(124, 124)), [image(RED, "builtin:circle")], [
+            node("Inner", rt((0, 0), (1, 1), (0, 0), (-20, -20)), [image(WHITE, "builtin:circle")]),
+            node("Count", rt((0, 0), (1, 1), (0, 0), (0, 0)), [text("5", 64, RED, shadow=False)]),
         ]),
-        button("Revive", "REVIVE", "OnClickShowRv", BLUE, (0, -125), (340, 96), 42, badge="AD"),
-        button("Restart", "RESTART", "RestartScene", SLATE, (0, -235), (260, 76), 32),
+        label("Ask", "Watch a video\nto keep playing!", (70, 28), (290, 100), 28, INK, shadow=False),
+        button("Revive", "REVIVE", "OnClickShowRv", BLUE, (0, -86), (340, 84), 40, badge="AD"),
+        button("Restart", "RESTART", "RestartScene", SLATE, (0, -168), (230, 56), 26),
     ])
+    panel["children"][0]["transform"] = rt(pos=(0, 112), size=(480, 420))
+    ribbon = panel["children"][0]["children"][0]
+    ribbon["transform"] = rt((0, 1), (1, 1), (0, -50), (-36, 80))
+    ribbon["children"][0]["components"][0]["fields"]["fontSize"] = 44
+    return panel
+
+
+def above_the_ad(panel, height=400):
+    """Moves a result card between the score rows and the medium rectangle,
+    which stays on screen from the loss until a revive or a scene change."""
+    c = panel["children"][0]
+    c["transform"] = rt(pos=(0, 112), size=(480, height))
+    ribbon = c["children"][0]
+    ribbon["transform"] = rt((0, 1), (1, 1), (0, -50), (-36, 80))
+    ribbon["children"][0]["components"][0]["fields"]["fontSize"] = 44
+    return panel
 
 
 def final_panel():
-    return card("FinalPanel", "GAME OVER", SLATE, (470, 520), [
-        label("Line", "So close! Try again?", (0, 110), (420, 60), 34, INK, shadow=False),
-        button("Retry", "TRY AGAIN", "RestartScene", GREEN, (0, -20), (340, 96), 42),
-        button("Home", "HOME", "ReturnMain", BLUE, (0, -140), (260, 80), 34),
-    ])
+    return above_the_ad(card("FinalPanel", "GAME OVER", SLATE, (480, 400), [
+        label("Line", "So close! Try again?", (0, 62), (420, 50), 32, INK, shadow=False),
+        button("Retry", "TRY AGAIN", "RestartScene", GREEN, (0, -40), (340, 84), 40),
+        button("Home", "HOME", "ReturnMain", BLUE, (0, -136), (230, 60), 28),
+    ]))
 
 
 def qualifier_panels():
@@ -324,11 +345,11 @@ def qualifier_panels():
         label("Line", "Match won!\nOn to the next round.", (0, 90), (420, 100), 32, INK, shadow=False),
         button("Continue", "CONTINUE", "NextQualifierButton", GREEN, (0, -100), (340, 96), 40),
     ])
-    fail = card("FailQualifierPanel", "RUN OVER", PURPLE, (470, 480), [
-        label("Line", "The qualifier run ended.\nBetter luck next time!", (0, 90), (420, 100), 30, INK,
+    fail = above_the_ad(card("FailQualifierPanel", "RUN OVER", PURPLE, (480, 400), [
+        label("Line", "The qualifier run ended.\nBetter luck next time!", (0, 48), (420, 90), 28, INK,
               shadow=False),
-        button("Back", "BACK", "NextQualifierButton", BLUE, (0, -100), (300, 90), 38),
-    ])
+        button("Back", "BACK", "NextQualifierButton", BLUE, (0, -100), (300, 84), 36),
+    ]))
     return [win, fail]
 
 

@@ -3,6 +3,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Fields.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/Canvas.h"
 
 namespace Arena {
 
@@ -16,6 +17,8 @@ void HitObj::Reflect(Fields& f) {
 }
 
 void HitObj::Start() {
+  // Points on a canvas are only where the file puts them after a layout pass.
+  Canvas::ForceUpdateCanvases();
   std::vector<Vector3> points;
   for (auto& p : pos) points.push_back(p ? p->position() : Vector3{});
   dot_ = std::move(points);

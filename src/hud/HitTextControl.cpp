@@ -6,6 +6,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Fields.h"
 #include "platform/scene/Instantiate.h"
+#include "platform/ui/Canvas.h"
 
 namespace Arena {
 
@@ -18,8 +19,24 @@ void HitTextControl::Reflect(Fields& f) {
 }
 
 void HitTextControl::Awake() {
+  TakePoints();
+  // Points on a canvas are where the file puts them only after a layout pass,
+  // and a canvas joins the layout when it is enabled, after every Awake of its
+  // scene. So on a canvas they are taken once more, before the first hint or
+  // the first frame, whichever comes first.
+  laidOut_ = GetComponentInParent<Canvas>() == nullptr;
+}
+
+void HitTextControl::TakePoints() {
+  if (GetComponentInParent<Canvas>()) Canvas::ForceUpdateCanvases();
   dot_.clear();
   for (auto& p : pos) dot_.push_back(p ? p->position() : Vector3{});
+}
+
+void HitTextControl::Start() {
+  if (laidOut_) return;
+  laidOut_ = true;
+  TakePoints();
 }
 
 int HitTextControl::StrToInt(const std::string& str) { return Strings::StrToInt(str); }
@@ -40,6 +57,7 @@ GameObject* HitTextControl::Spawn(size_t i, size_t a, size_t b, const std::strin
 }
 
 void HitTextControl::ShowHit(const std::string& textCurrent, HitType hit) {
+  if (!laidOut_) Start();
   switch (hit) {
     case HitType::Score: {
       if (GameObject* live = obj_.get()) {

@@ -24,8 +24,10 @@ class HitTextControl : public Behaviour {
   std::vector<Ref<GameObject>> textArray;
 
   void Reflect(Fields& f) override;
-  /// Takes the world positions of pos, once.
+  /// Takes the world positions of pos. On a canvas that is not laid out yet
+  /// they are taken once more when it is (first hint or first frame).
   void Awake() override;
+  void Start() override;
 
   /// Shows one hint of kind hit; a value outside the five kinds shows nothing.
   void ShowHit(const std::string& textCurrent, HitType hit);
@@ -39,7 +41,10 @@ class HitTextControl : public Behaviour {
   /// A copy of template i under this object, shown and flown from dot_[a] to dot_[b].
   GameObject* Spawn(size_t i, size_t a, size_t b, const std::string& textCurrent);
 
+  void TakePoints();
+
   std::vector<Vector3> dot_;
+  bool laidOut_ = false;
   Ref<GameObject> obj_;
 };
 

@@ -44,10 +44,10 @@ void GameUiFixture::TearDown() {
   HudFixture::TearDown();
 }
 
-void GameUiFixture::LoadMatch(float fill) {
+void GameUiFixture::LoadMatch(float fill, bool drawAds) {
   AdSdkConfig c;
   c.initLatencySeconds = 0.0f;
-  c.draw = false;
+  c.draw = drawAds;
   c.test.fillRate = fill;
   c.test.loadLatencySeconds = 0.0f;
   c.test.rewardedCountdownSeconds = 1.0f;

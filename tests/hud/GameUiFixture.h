@@ -67,7 +67,8 @@ class GameUiFixture : public HudFixture {
   void TearDown() override;
 
   /// Loads the match scene "Game1" with the HUD; fill is the ad fill rate.
-  void LoadMatch(float fill = 1.0f);
+  /// drawAds: the SDK stand-in draws its test ads (screenshots).
+  void LoadMatch(float fill = 1.0f, bool drawAds = false);
   /// An object of the HUD by its path under the HUD's root ("WinPanel/Card/Next").
   GameObject* Obj(const std::string& path) const;
   bool Shown(const std::string& path) const { return Obj(path)->activeInHierarchy(); }

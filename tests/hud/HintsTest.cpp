@@ -17,6 +17,7 @@ class HintsTest : public HudFixture {
   void SetUp() override {
     HudFixture::SetUp();
     canvas = MakeCanvas();
+    Canvas::ForceUpdateCanvases();  // the canvas takes its place on the screen first
     // Five templates, one per kind, each a label with a flight of 1.5 s.
     for (int i = 0; i < 5; ++i) {
       auto tmpl = GameObject::CreateDetached("Hint" + std::to_string(i));
