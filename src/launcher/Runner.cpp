@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/ads/AdSdk.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
@@ -24,6 +25,20 @@ namespace Arena {
 
 namespace {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+
+// The ad SDK stand-in takes its test-mode values from the settings. Headless,
+// nobody can press an ad's close button, so the "user" closes it by itself.
+void ConfigureAds(bool headless) {
+  AdSdkConfig c;
+  c.sdkKey = Settings::GetString("ads.sdk_key");
+  c.draw = !headless;
+  c.test.seed = static_cast<uint32_t>(Settings::GetInt("ads.test.seed"));
+  c.test.fillRate = static_cast<float>(Settings::GetFloat("ads.test.fill_rate"));
+  c.test.loadLatencySeconds = static_cast<float>(Settings::GetFloat("ads.test.load_latency"));
+  c.test.displayFailureRate = static_cast<float>(Settings::GetFloat("ads.test.display_failure_rate"));
+  c.test.autoClose = headless;
+  AdSdk::Configure(c);
+}
 
 bool WriteDump(const std::string& path) {
   std::ofstream out(path);
@@ -59,6 +74,7 @@ int RunGame(const LaunchOptions& o) {
       return 1;
     }
   }
+  ConfigureAds(o.headless);
   // The store opens before any scene can read or write progress; a damaged
   // file is moved aside inside Open, so false means no file store at all.
   if (!PlayerPrefs::Open(o.prefsPath)) {
