@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Strings.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/input/Screen.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -186,7 +187,66 @@ void RoomControl::ChangerCharacter() {
   gameUi->ShowHitText(index % 2 != 0 ? "Rival's Turn" : "Your Turn", HitType::ChangeCharacter);
 }
 
+bool RoomControl::AddScoreFrame(BallMaster ballMaster, int points) {
+  Haptics::Vibrate();
+  AddScoreAudio();
+  if (ballMaster == BallMaster::Ai) {
+    aiScore += points;
+    if (CharacterControl* c = Thrower(1)) c->AnimatorPlayer("isJump");
+    if (gameUi) gameUi->SetAiScore(aiScore);
+    return false;
+  }
+  if (ballMaster != BallMaster::Player) return false;
+  playerScore += points;
+  if (CharacterControl* c = Thrower(0)) c->AnimatorPlayer("isJump");
+  SetStrangerAnimator();
+  AudioManager::singleton->Play("Clap");
+  if (gameUi) gameUi->SetPlayerScore(playerScore);
+  return true;
+}
+
+void RoomControl::OpenPlayerTurn() {
+  for (size_t i = 0; i < player.size(); ++i) {
+    character = Thrower(i);
+    if (!character) continue;
+    character->SetTarget(false);
+    character->SetBulletCount(ballCount);
+  }
+  character = Thrower(0);
+  if (!character) {
+    Debug::LogWarning("room '" + gameObject()->name + "' has no player thrower; nobody gets a turn");
+    return;
+  }
+  character->SetBulletCount(ballCount);
+  character->SetTarget(true);
+}
+
+bool RoomControl::ReviveCheck() {
+  if (!gameUi || !gameUi->isLookRv) return false;
+  ResetAi();
+  gameUi->isLookRv = false;
+  return true;
+}
+
 // ----- end of a match -------------------------------------------------------
+
+void RoomControl::DuelWon() {
+  Debug::Log("玩家胜利");
+  isDetectionWin = false;
+  if (gameUi) gameUi->ShowWin();
+  WinFunc();
+  SetAiAnimator(false);
+  CloseCharacter();
+}
+
+void RoomControl::DuelLost() {
+  Debug::Log("Ai胜利");
+  if (gameUi) gameUi->ShowFail();
+  isDetectionWin = false;
+  CloseAllBall();
+  SetAiAnimator(true);
+  CloseCharacter(false);
+}
 
 void RoomControl::CloseCharacter() { CloseCharacter(false); }
 

@@ -134,6 +134,27 @@ class RoomControl : public Behaviour {
   /// The CharacterControl of thrower i (nullptr when missing).
   CharacterControl* Thrower(size_t i) const;
 
+  // Pieces the four rooms share; each room calls them in its own order.
+
+  /// The common frame of every AddScore: one vibration and "Perfect"; then
+  /// for Ai: aiScore += points, the rival jumps, the rival's marker; for
+  /// Player: playerScore += points, the player jumps, the crowd cheers,
+  /// "Clap", the player's marker. True when the player scored, so the room
+  /// adds its own feedback; any other owner scores nothing.
+  bool AddScoreFrame(BallMaster ballMaster, int points);
+  /// The set-up of the rooms with turns: every thrower holds ballCount with
+  /// its target hidden, then the player's turn opens (character = player).
+  void OpenPlayerTurn();
+  /// When the HUD granted a revive (isLookRv): ResetAi and clear the flag.
+  /// True when it did.
+  bool ReviveCheck();
+  /// The end of a duel the player won: "玩家胜利", no more checks, win
+  /// panel, progress bookkeeping, the rival's "isBruise", throwers off.
+  void DuelWon();
+  /// The end of a duel the rival won: "Ai胜利", fail panel, no more checks,
+  /// balls in hand cleared, the rival's "isJump3", throwers off.
+  void DuelLost();
+
  private:
   Coroutine RandomPlayer(int i);
 };

@@ -41,23 +41,35 @@ std::vector<LevelConfig> MatchFixture::Levels(int n) {
 }
 
 TestRoom* MatchFixture::LoadMatch(const std::string& sceneName, bool withHud) {
+  return static_cast<TestRoom*>(LoadRoom("TestRoom", sceneName, "Ai", withHud));
+}
+
+RoomControl* MatchFixture::LoadRoom(const std::string& roomType, const std::string& sceneName,
+                                    const std::string& rivalType, bool withHud) {
   nlohmann::json objects = nlohmann::json::parse(R"([
     {"name": "Sound", "components": [{"type": "AudioManager", "fields": {"sounds": [
-      {"name": "BGM", "clip": "BGM"}, {"name": "Perfect", "clip": "Perfect"}, {"name": "Cheer", "clip": "Cheer"}]}}]},
-    {"name": "Player", "components": [{"type": "StubThrower", "fields": {"parentPos": {"ref": "Player/Balls"}}}],
-     "children": [{"name": "Balls"}]},
-    {"name": "Rival", "components": [{"type": "Ai", "fields": {"targetObj": {"ref": "Rival/Targets"},
-        "parentPos": {"ref": "Rival/Balls"}}}],
-     "children": [{"name": "Targets"}, {"name": "Balls"}]},
+      {"name": "BGM", "clip": "BGM"}, {"name": "Perfect", "clip": "Perfect"}, {"name": "Cheer", "clip": "Cheer"},
+      {"name": "Clap", "clip": "Clap"}, {"name": "Ding", "clip": "Ding"}, {"name": "Lose", "clip": "Lose"}]}}]},
+    {"name": "Player", "components": [{"type": "StubThrower", "fields": {"parentPos": {"ref": "Player/Balls"},
+        "animator": {"ref": "Player/Figure", "component": "Animator"}}}],
+     "children": [{"name": "Balls"}, {"name": "Figure", "components": [{"type": "Animator", "fields": {"controller": "Character"}}]}]},
+    {"name": "Rival", "components": [{"type": "RIVAL", "fields": {"parentPos": {"ref": "Rival/Balls"},
+        "animator": {"ref": "Rival/Figure", "component": "Animator"}}}],
+     "children": [{"name": "Targets"}, {"name": "Balls"},
+                  {"name": "Figure", "components": [{"type": "Animator", "fields": {"controller": "Character"}}]}]},
     {"name": "Crowd", "children": [
       {"name": "A", "components": [{"type": "StrangerControl", "fields": {"animatorName": ["isCheer"]}}],
        "children": [{"name": "Figure", "components": [{"type": "Animator", "fields": {"controller": "Crowd"}}]}]},
       {"name": "B", "components": [{"type": "StrangerControl", "fields": {"animatorName": ["isClap"]}}],
        "children": [{"name": "Figure", "components": [{"type": "Animator", "fields": {"controller": "Crowd"}}]}]}]},
-    {"name": "Room", "components": [{"type": "TestRoom", "fields": {
+    {"name": "Room", "components": [{"type": "ROOM", "fields": {
       "player": [{"ref": "Player"}, {"ref": "Rival"}], "strangerParent": {"ref": "Crowd"},
       "aiSpeed": 1.5, "animName": ["isWave"]}}]}
   ])");
+  objects[1]["components"][0]["type"] = "StubThrower";
+  objects[2]["components"][0]["type"] = rivalType;
+  if (rivalType == "Ai") objects[2]["components"][0]["fields"]["targetObj"] = {{"ref", "Rival/Targets"}};
+  objects[4]["components"][0]["type"] = roomType;
   if (withHud) {
     objects.push_back(nlohmann::json::parse(R"(
       {"name": "Ranking", "components": [{"type": "VectoryScrollRect", "fields": {"childList": [{"ref": "Ranking/Row"}]}}],
@@ -67,11 +79,12 @@ TestRoom* MatchFixture::LoadMatch(const std::string& sceneName, bool withHud) {
         "roomControl": {"ref": "Room"}}}]})"));
   }
   LoadJson({{"name", sceneName}, {"objects", objects}});
-  return GameObject::Find("Room")->GetComponent<TestRoom>();
+  return GameObject::Find("Room")->GetComponent<RoomControl>();
 }
 
 StubThrower* MatchFixture::playerThrower() const { return GameObject::Find("Player")->GetComponent<StubThrower>(); }
 CharacterControl* MatchFixture::rival() const { return GameObject::Find("Rival")->GetComponent<CharacterControl>(); }
+StubThrower* MatchFixture::stubRival() const { return GameObject::Find("Rival")->GetComponent<StubThrower>(); }
 
 std::vector<std::string> MatchFixture::EventNames() const { return Texts("event", "name"); }
 

@@ -17,13 +17,22 @@
 
 namespace Arena::Testing {
 
-/// A thrower without physics: its turn is over once it holds no ball.
+/// A thrower without physics: its turn is over once it holds no ball and
+/// its last ball has stopped (lastBallStopped, true unless a test holds it).
+/// Disabling it writes a trace line {"kind":"thrower","off":name}, so tests
+/// see where the room switches the throwers off among its other steps.
 class StubThrower : public CharacterControl {
  public:
   bool targetShown = false;
+  bool lastBallStopped = true;
+  int bulletCalls = 0;  // SetBulletCount calls
   void SetTarget(bool isShow) override { targetShown = isShow; }
-  bool ReturnState() override { return ballCount == 0; }
-  void SetBulletCount(int count) override { ballCount = count; }
+  bool ReturnState() override { return ballCount == 0 && lastBallStopped; }
+  void SetBulletCount(int count) override {
+    ballCount = count;
+    ++bulletCalls;
+  }
+  void OnDisable() override { Trace::Write("thrower", {{"off", gameObject()->name}}); }
 };
 
 /// A room with alternating turns, one point per hit, the win tested every frame.
@@ -95,9 +104,16 @@ class MatchFixture : public EngineFixture {
   /// player thrower, rival (an Ai), HUD with a one-row ranking list, a sound
   /// registry, and a crowd of two members. withHud false leaves the HUD out.
   TestRoom* LoadMatch(const std::string& sceneName = "Game1", bool withHud = true);
+  /// The same scene with the room component roomType, the rival a
+  /// rivalType ("Ai" or "StubThrower"), and both throwers given an animator
+  /// of the "Character" controller (Player/Figure, Rival/Figure).
+  RoomControl* LoadRoom(const std::string& roomType, const std::string& sceneName = "Game1",
+                        const std::string& rivalType = "Ai", bool withHud = true);
 
   StubThrower* playerThrower() const;
   CharacterControl* rival() const;
+  /// The rival as a stub (nullptr when the rival is an Ai).
+  StubThrower* stubRival() const;
 
   /// Names of the analytics events so far, in order.
   std::vector<std::string> EventNames() const;

@@ -1,0 +1,30 @@
+#pragma once
+// The room without turns (the games numbered 2): both sides throw at the same
+// time from the start, at one goal ball; knocking it into the far goal zone
+// ("PlayerWin") scores for the player, into the near one ("AiWin") for the
+// rival. A goal is worth one point; the match is decided when a side's score
+// is exactly its target.
+//
+// Moments: Start = the shared start sequence (RoomControl) with this room's
+// InitCharacter; Update = the winner check while isDetectionWin, then the
+// revive check (a revive hands both sides fresh balls again).
+
+#include "match/RoomControl.h"
+
+namespace Arena {
+
+class PvPRoom2 : public RoomControl {
+ public:
+  void Update() override;
+
+  /// Vibration, "Perfect", one point for the ball's side (num is ignored);
+  /// a point of the player also shows the score hint.
+  void AddScore(BallMaster ballMaster, int num) override;
+  /// Every thrower gets ballCount balls and its target shown: both throw.
+  void InitCharacter() override;
+  /// The player wins at playerScore == playerMaxScore (tested first) and
+  /// loses at aiScore == aiMaxScore.
+  void isWin();
+};
+
+}  // namespace Arena
