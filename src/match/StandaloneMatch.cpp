@@ -1,0 +1,23 @@
+#include "match/StandaloneMatch.h"
+
+#include "match/GameManager.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "progress/ReadCSV.h"
+
+namespace Arena {
+
+ARENA_REGISTER_COMPONENT(StandaloneMatch)
+
+void StandaloneMatch::Awake() {
+  if (!GameManager::instance->levels.empty()) return;
+  // The loader reads the tables at its creation and takes the class-wide
+  // field over, as the menu's loader does.
+  if (ReadCSV::singleton->levelList.empty()) gameObject()->AddComponent<ReadCSV>();
+  GameManager::instance->levels = ReadCSV::singleton->levelList;
+  Debug::Log("match scene started on its own: level table read from the configuration (" +
+             std::to_string(GameManager::instance->levels.size()) + " rows)");
+}
+
+}  // namespace Arena
