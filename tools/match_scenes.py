@@ -291,10 +291,11 @@ def crowd(look, seed):
 
 
 def player(look):
-    fields = dict(parentPos=ref("PlayerBalls", "Transform"), characterObj=ref("Player/Model"), fowardPower=600)
+    fields = dict(parentPos=ref("PlayerBalls", "Transform"), characterObj=ref("Player/Model"),
+                  fowardPower=look.get("playerPower", 600))
     if HAVE_PLAYER:
         fields.update(targetObj=ref("PlayerTargets"), ballObj={"prefab": "Ball"}, playerPos=ref("Player/ThrowPos"),
-                      gameMode=0, maxPower=look.get("maxPower", 700), maxClamped=2200)
+                      gameMode=look["gameMode"], maxPower=look.get("maxPower", 700), maxClamped=2200)
     comps = [comp("Player", **fields)] if HAVE_PLAYER else []
     return obj("Player", [0, 0, PLAYER_Z], comps=comps, children=[
         obj("ThrowPos", [0.35, HAND_Y, 0.55]),
@@ -320,7 +321,7 @@ def rival(look, targets):
 def room(kind, look):
     return obj("Room", comps=[comp(
         kind, player=[ref("Player"), ref("Rival")], strangerParent=ref("Crowd"), aiSpeed=look.get("aiSpeed", 1.2),
-        ballObj={"prefab": "Ball"}, ballDrag=0.05, gravity=-60.0, animName=["isWave", "isCheer"], isStranger=True,
+        ballObj={"prefab": "Ball"}, ballDrag=look["ballDrag"], gravity=-60.0, animName=["isWave", "isCheer"], isStranger=True,
         destoryTime=8.0)])
 
 
@@ -431,11 +432,22 @@ def ring_group(name, path, x, z, colors):
     return o
 
 
+GOAL_BALL_MASS = 0.5
+GOAL_BALL_DRAG = 0.8
+
+
 def goal_ball(name, path, x, z):
     o = inline("TargetGoalBall", name, path, pos=[x, 0.62, z])
     for ch in o["children"]:
         if ch["name"] == "GoalBall":
             for c in ch["components"]:
+                if c["type"] == "Rigidbody":
+                    # Light enough that a thrown ball knocks it toward a goal line.
+                    # Held at its height: after a goal it passes through
+                    # everything for a while, the floor too, and would fall out
+                    # of the room; its drag has all but stopped it by the time
+                    # it is home again.
+                    c["fields"].update(mass=GOAL_BALL_MASS, drag=GOAL_BALL_DRAG, constraints=4)
                 if c["type"] == "MeshRenderer":
                     c["fields"]["material"] = {"color": "#ffd23f", "smoothness": 0.5,
                                                   "emission": glow("#ffd23f", 0.1)}
@@ -460,6 +472,17 @@ LOOKS = {
 }
 for look in LOOKS.values():
     look.update(camPos=[0, 4.6, -4.3], camPitch=24, fov=60)
+
+# How the throws fly in each kind. Lobs at catching targets (mode Game01,
+# little drag: a miss rolls on to a wall and ends the turn); a harder, capped
+# lob at the goal ball (Game02); flat pushes that slide to rest in the rings
+# (Game03, where the drag length sets the forward push, and a heavy drag stops
+# the ball within a ring's reach). The rival's forward push is tuned so its
+# throws land around its targets at the kind's drag.
+LOOKS["Game1"].update(gameMode=0, ballDrag=0.05, rivalPower=830)
+LOOKS["Game2"].update(gameMode=1, ballDrag=0.3, rivalPower=700)
+LOOKS["Game3"].update(gameMode=2, ballDrag=4.0, rivalPower=2100, maxPower=1200, playerPower=1100)
+LOOKS["Game4"].update(gameMode=0, ballDrag=0.05, rivalPower=830)
 
 PLAYER_HOOP = "#e84a4a"
 RIVAL_HOOP = "#ff9f1c"
@@ -525,20 +548,21 @@ def scene_game2():
         goals.append([goal_ball("GoalHome", "Goal/L%d/GoalHome" % (i + 1), x, z)])
     obst = [
         [],
-        [barrier("Barrier", "Obstacles/L2/Barrier", 0, 9.2, 1.6, "#ef5350", size=(1.2, 0.7, 0.3))],
-        [spinner("Spinner", 0, 3.6, "#ef5350", length=2.2)],
-        [barrier("BarrierNear", "Obstacles/L4/BarrierNear", 0, 3.8, 1.6, "#ef5350", size=(1.2, 0.7, 0.3)),
-         barrier("BarrierFar", "Obstacles/L4/BarrierFar", 0, 9.2, 1.6, "#2f86d8", time=2.4, size=(1.2, 0.7, 0.3))],
+        [barrier("Barrier", "Obstacles/L2/Barrier", 0, 8.4, 1.6, "#ef5350", size=(1.2, 0.7, 0.3))],
+        [spinner("SpinnerFar", -1.6, 8.3, "#2f86d8", length=1.4),
+         spinner("SpinnerNear", 1.6, 4.7, "#ef5350", length=1.4)],
+        [barrier("BarrierNear", "Obstacles/L4/BarrierNear", 0, 4.6, 1.6, "#ef5350", size=(1.2, 0.7, 0.3)),
+         barrier("BarrierFar", "Obstacles/L4/BarrierFar", 0, 8.4, 1.6, "#2f86d8", time=2.4, size=(1.2, 0.7, 0.3))],
     ]
     zones = obj("GoalZones", children=[
         # Touching the far zone is a goal for the player, the near one for the rival.
-        obj("PlayerWin", [0, 0.2, 12.0], tag="PlayerWin", comps=[
+        obj("PlayerWin", [0, 0.2, 9.2], tag="PlayerWin", comps=[
             mesh("box", size=[2 * HALF_W, 0.4, 0.5]), material("#2f86d8", emission=0.2),
             comp("BoxCollider", size=[2 * HALF_W, 0.4, 0.5])]),
-        obj("AiWin", [0, 0.2, 1.6], tag="AiWin", comps=[
+        obj("AiWin", [0, 0.2, 3.8], tag="AiWin", comps=[
             mesh("box", size=[2 * HALF_W, 0.4, 0.5]), material("#ef5350", emission=0.2),
             comp("BoxCollider", size=[2 * HALF_W, 0.4, 0.5])]),
-        obj("PlayerGoalMark", [0, 0.012, 12.9], comps=[mesh("plane", size=[2 * HALF_W - 0.4, 1.3], rings=1),
+        obj("PlayerGoalMark", [0, 0.012, 10.1], comps=[mesh("plane", size=[2 * HALF_W - 0.4, 1.3], rings=1),
                                                        material([0.18, 0.53, 0.85, 0.45], lit=False)]),
     ])
     return [

@@ -1,6 +1,7 @@
 #include "match/PvPRoom2.h"
 
 #include "platform/scene/ComponentRegistry.h"
+#include "throwing/BallScripts.h"
 
 namespace Arena {
 
@@ -10,6 +11,19 @@ void PvPRoom2::Update() {
   if (isDetectionWin) isWin();
   // After a revive both sides start throwing again.
   if (ReviveCheck()) InitCharacter();
+  if (RoundOver()) InitCharacter();
+}
+
+bool PvPRoom2::RoundOver() const {
+  if (!isDetectionWin || player.empty()) return false;
+  for (size_t i = 0; i < player.size(); ++i) {
+    CharacterControl* c = Thrower(i);
+    if (!c) continue;
+    if (c->ballCount > 0) return false;
+    // A ball is gone once removed; a stopped one still lies there for a moment.
+    if (c->parentPos && !c->parentPos->gameObject()->GetComponentsInChildren<BallScripts>(true).empty()) return false;
+  }
+  return true;
 }
 
 void PvPRoom2::AddScore(BallMaster ballMaster, int /*num*/) {

@@ -360,6 +360,34 @@ TEST_F(Rooms, GoalBallRoomLetsBothSidesThrowFromTheStart) {
   EXPECT_TRUE(room->isDetectionWin);
 }
 
+TEST_F(Rooms, GoalBallRoomStartsANewRoundOnceEveryBallIsGone) {
+  RoomControl* room = Start("PvPRoom2", "Game2");
+  StubThrower* p = playerThrower();
+  StubThrower* r = stubRival();
+  p->ballCount = 0;
+  r->ballCount = 0;
+  BallScripts* last = BallInRivalsHand();  // the rival's last ball still rolls
+  Frames(3);
+  EXPECT_EQ(p->ballCount, 0);
+  EXPECT_EQ(r->ballCount, 0);
+  last->ClearSelf(0.1f);
+  Seconds(0.2);
+  EXPECT_EQ(p->ballCount, 10) << "both sides get the balls of a new round";
+  EXPECT_EQ(r->ballCount, 10);
+  EXPECT_TRUE(p->targetShown);
+  EXPECT_TRUE(r->targetShown);
+  EXPECT_TRUE(Texts("hint", "text").empty()) << "no turn hint: both throw at once";
+
+  // A decided match hands out nothing more.
+  Peek::PlayerScore(room) = 2;
+  Frames(1);
+  p->ballCount = 0;
+  r->ballCount = 0;
+  Frames(3);
+  EXPECT_EQ(p->ballCount, 0);
+  EXPECT_EQ(r->ballCount, 0);
+}
+
 TEST_F(Rooms, SoloRoomNeverGivesTheRivalATurn) {
   RoomControl* room = Start("PvPRoom4", "Game4");
   StubThrower* p = playerThrower();
