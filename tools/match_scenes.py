@@ -471,7 +471,7 @@ LOOKS = {
                   sky=("#fff4e0", "#ffb74d"), ambient=("#ffe0b2", "#8d6e63"), planks=True),
 }
 for look in LOOKS.values():
-    look.update(camPos=[0, 4.6, -4.3], camPitch=24, fov=60)
+    look.update(camPos=[0, 5.4, -5.6], camPitch=20, fov=62)
 
 # How the throws fly in each kind. Lobs at catching targets (mode Game01,
 # little drag: a miss rolls on to a wall and ends the turn); a harder, capped

@@ -161,6 +161,7 @@ TEST_P(FullMatch, PlaysToAResultThatFollowsTheRoomsRules) {
     }
     return;
   }
+  ASSERT_FALSE(o.turnHints.empty()) << "the seed was picked for a match with a hand-over";
   // Turn hints alternate from "Rival's Turn"; the rival throws only in its
   // own turns, its first throw one cast (the room's aiSpeed, 1.2 s) after the
   // hand-over, which the ring room holds back by its pause.
