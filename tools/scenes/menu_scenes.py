@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the menu's scene content: the menu roots of assets/scenes/Main.json
-(the other roots of that file are kept as they are), the whole of
+"""Writes the menu's scene content: the menu template assets/prefabs/MainMenu.json
+(included in assets/scenes/Main.json by two root objects that this script adds
+when they are missing, leaving the rest of that file as it is), the whole of
 assets/scenes/QualifierMain.json, and the shop card templates
 assets/prefabs/ShopCardA.json and ShopCardB.json.
 
@@ -11,7 +12,13 @@ import os
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ART = "textures/generated/menu/"
-MENU_ROOTS = ["PromoManager", "MenuCanvas"]
+# The two roots of Main.json that belong to the menu, one line each.
+MENU_LINES = [
+    '    {"name": "PromoManager", "components": [{"type": "PromoManager"}]}',
+    '    {"name": "Menu", "components": [{"type": "PrefabInstance", "fields": {"prefab": {"prefab": "MainMenu"}}}]}',
+]
+# Paths inside the menu template start at its root.
+M = "MainMenu"
 
 CONTINENTS = ["Green Isles", "Golden Dunes", "Ember Coast", "Emerald Bay", "Violet Peaks", "Frost Land"]
 RIVALS = ["Max", "Lena", "Kofi", "Yuki", "Omar", "Sofia", "Ivan", "Maya", "Leo", "Aiko", "Nico", "Zara",
@@ -165,12 +172,12 @@ def main_page(p):
             obj("Markers", rt((0.5, 0), size=(330, 40), pos=(0, 22)), [{"type": "HorizontalLayoutGroup", "fields": {
                 "spacing": 18, "childAlignment": 4, "controlChildSize": False}}], markers),
         ]),
-        big_button(me, "PlayButton", "PLAY", "#3bb54a", [call("MenuCanvas/Menu", "UiManager", "PlayerButton")],
+        big_button(me, "PlayButton", "PLAY", "#3bb54a", [call(M + "/Pages", "UiManager", "PlayerButton")],
                    rt((0.5, 0), size=(320, 100), pos=(0, 320))),
         obj("PlayLevel", rt((0.5, 0), size=(320, 30), pos=(0, 248)), [text("LEVEL 1", 24, "#c9d4ff"), {"type": "LevelLabel"}]),
-        big_button(me, "QualifierButton", "QUALIFIER", "#7b5cff", [call("MenuCanvas/Menu", "UiManager", "IntoQualifierMain")],
+        big_button(me, "QualifierButton", "QUALIFIER", "#7b5cff", [call(M + "/Pages", "UiManager", "IntoQualifierMain")],
                    rt((0.5, 0), size=(290, 76), pos=(100, 155)), icon=ART + "trophy.png"),
-        big_button(me, "ShopButton", "SHOP", "#f28c28", [call("MenuCanvas/Menu", "UiManager", "IntoShoppingButton")],
+        big_button(me, "ShopButton", "SHOP", "#f28c28", [call(M + "/Pages", "UiManager", "IntoShoppingButton")],
                    rt((0.5, 0), size=(290, 76), pos=(100, 66)), icon=ART + "coin.png"),
         promo_tile(me),
         obj("TapHint", rt((0.5, 0), size=(70, 70), pos=(215, 262)), [image("builtin:circle", "#ffffffcc", raycast=False),
@@ -232,7 +239,7 @@ def shop_page(p):
                            {"ref": me + "/ListB"}, {"ref": me + "/Tabs/TabB/On"}]}}], [
         obj("Background", fill(), [image(None, "#1b2a4e")]),
         obj("TopBar", rt((0, 1), (1, 1), size=(0, 90), pos=(0, -45)), [], [
-            big_button(me + "/TopBar", "Back", "BACK", "#4a5a86", [call("MenuCanvas/Menu", "UiManager", "IntoMainMenu")],
+            big_button(me + "/TopBar", "Back", "BACK", "#4a5a86", [call(M + "/Pages", "UiManager", "IntoMainMenu")],
                        rt((0, 0.5), size=(130, 60), pos=(80, 0))),
             label("Title", "SHOP", rt((0.5, 0.5), size=(200, 60)), size=44, color="#ffd34d", outline=True),
             gold_counter(me + "/TopBar", "Gold", rt((1, 0.5), size=(170, 56), pos=(-100, 0))),
@@ -264,7 +271,7 @@ def shop_page(p):
 def tab_button(path, name, caption, method, transform):
     me = path + "/" + name
     return obj(name, transform, [image("builtin:rounded:22", "#34497d", sliced=True),
-                                 button([call("MenuCanvas/Menu/ShopPage", "StoreManager", method)], me)], [
+                                 button([call(M + "/Pages/ShopPage", "StoreManager", method)], me)], [
         obj("On", fill(), [image("builtin:rounded:22", "#ffd34d", sliced=True, raycast=False)], active=False),
         label("Caption", caption, fill(), size=28, outline=True),
     ])
@@ -304,13 +311,11 @@ def card(cat):
     ])}
 
 
-def menu_roots():
-    c = "MenuCanvas"
-    menu = c + "/Menu"
-    return [
-        {"name": "PromoManager", "components": [{"type": "PromoManager"}]},
-        obj(c, {"type": "RectTransform"}, [{"type": "Canvas"}], [
-            obj("Menu", fill(), [
+def menu_template():
+    c = M
+    menu = c + "/Pages"
+    return {"name": M, "object": obj(c, {"type": "RectTransform"}, [{"type": "Canvas"}], [
+            obj("Pages", fill(), [
                 {"type": "Animator", "fields": {"controller": "MainMenu"}},
                 {"type": "UiManager", "fields": {
                     "rankText": {"ref": menu + "/MainPage/TopBar/Rank/Value", "component": "Text"},
@@ -321,8 +326,7 @@ def menu_roots():
                     "zhou": {"ref": menu + "/MainPage/ContinentCard/Pictures", "component": "ZhouControl"}}}],
                 [main_page(menu), shop_page(menu)]),
             obj("AdBackground", fill(), [image(None, "#000000aa")]),
-        ]),
-    ]
+        ])}
 
 
 # ----- the qualifier screen --------------------------------------------------
@@ -399,9 +403,16 @@ def write(path, doc):
 def main():
     main_path = os.path.join(ROOT, "assets", "scenes", "Main.json")
     with open(main_path) as f:
-        doc = json.load(f)
-    doc["objects"] = [o for o in doc["objects"] if o.get("name") not in MENU_ROOTS] + menu_roots()
-    write(main_path, doc)
+        text = f.read()
+    missing = [line for line in MENU_LINES if line.strip() not in text]
+    if missing:
+        # Append after the last root, keeping the file's own layout.
+        end = text.rindex("\n  ]")
+        text = text[:end] + ",\n" + ",\n".join(missing) + text[end:]
+        json.loads(text)  # still a valid scene file
+        with open(main_path, "w") as f:
+            f.write(text)
+    write(os.path.join(ROOT, "assets", "prefabs", "MainMenu.json"), menu_template())
     write(os.path.join(ROOT, "assets", "scenes", "QualifierMain.json"), qualifier_scene())
     for cat in ("A", "B"):
         write(os.path.join(ROOT, "assets", "prefabs", "ShopCard%s.json" % cat), card(cat))
