@@ -5,8 +5,9 @@
 // Start order with the menu: the menu (UiManager) runs this switcher's
 // start step itself before its unlock sequence, so the switcher reads
 // GameData::IsZhouLock before the menu clears it and the unlock shows the
-// newest continent whatever order the scene lists the two in. The step runs
-// once; the switcher's own Start then does nothing more.
+// newest continent whatever order the scene lists the two in. The name label
+// (ZhouTextControl) may run it too. The step runs once; whoever comes later,
+// the switcher's own Start included, finds it done.
 
 #include <vector>
 

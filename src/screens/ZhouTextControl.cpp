@@ -1,6 +1,7 @@
 #include "screens/ZhouTextControl.h"
 
 #include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Fields.h"
@@ -17,8 +18,24 @@ void ZhouTextControl::Reflect(Fields& f) {
 
 void ZhouTextControl::Start() {
   text = GetComponent<Text>();
-  int i = Random::Range(0, static_cast<int>(GameData::ZhouIndex));
-  if (i < 0 || i >= static_cast<int>(zhouName.size())) {
+  pictures_ = FindObjectOfType<ZhouControl>();
+  if (pictures_) {
+    // The switcher's start step runs once, whoever asks first.
+    pictures_->InitShow();
+    ShowName(pictures_->shownIndex());
+  } else {
+    ShowName(Random::Range(0, static_cast<int>(GameData::ZhouIndex)));
+  }
+}
+
+void ZhouTextControl::Update() {
+  if (pictures_ && pictures_->shownIndex() != shown_) ShowName(pictures_->shownIndex());
+}
+
+void ZhouTextControl::ShowName(int i) {
+  shown_ = i;
+  if (i < 0) return;  // no picture shown: the label keeps its text
+  if (i >= static_cast<int>(zhouName.size())) {
     Debug::LogError("ZhouTextControl: no continent name at index " + std::to_string(i));
     return;
   }

@@ -122,6 +122,8 @@ TEST_F(MainMenuTest, UnlockSequencePlaysOnceThenTheBarShowsProgress) {
     LoadJson(MenuScene(menuFirst));
     Frames(1);
     EXPECT_EQ(Pictures()->shownIndex(), 1) << "newest continent, menu first: " << menuFirst;
+    Frames(1);
+    EXPECT_EQ(Name(), "Europe") << "the name follows the picture";
     EXPECT_EQ(ShownPictures(), 1);
     EXPECT_EQ(PlayedCount("UnLock"), 1);
     EXPECT_TRUE(GameObject::Find("Unlock"));
@@ -176,7 +178,8 @@ TEST_F(MainMenuTest, RandomPictureAndNameStayAmongReachedContinents) {
     EXPECT_GE(shown, 0);
     EXPECT_LT(shown, 3);
     seen.insert(shown);
-    EXPECT_TRUE(Name() == "Asia" || Name() == "Europe" || Name() == "Africa") << Name();
+    const char* names[] = {"Asia", "Europe", "Africa"};
+    EXPECT_EQ(Name(), names[shown]) << "the name is the shown picture's";
   }
   EXPECT_EQ(seen.size(), 3u);
 }

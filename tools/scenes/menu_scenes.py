@@ -344,20 +344,20 @@ def qualifier_scene():
             states = [obj("Ahead", fill(), [image("builtin:rounded:20", "#34497d", sliced=True, raycast=False)]),
                       obj("Current", fill(), [image("builtin:rounded:20", "#ffd34d", sliced=True, raycast=False)], active=False),
                       obj("Beaten", fill(), [image("builtin:rounded:20", "#43c59e", sliced=True, raycast=False)], [
-                          label("Mark", "WON", rt((0.5, 0), size=(120, 24), pos=(0, 16)), size=18, color="#0d3b2b")], active=False)]
+                          label("Mark", "WON", rt((0.5, 0), size=(120, 24), pos=(0, 14)), size=18, color="#0d3b2b")], active=False)]
             face = ART + ("skin_%d.png" % ((n * 3 + k) % 10))
             fields = {"stateArray": [{"ref": cp + "/Ahead"}, {"ref": cp + "/Current"}, {"ref": cp + "/Beaten"}],
                       "isPlauer": player, "randomName": RIVALS,
                       "textMeshPros": [] if player else [{"ref": cp + "/Name", "component": "Text"}],
                       "playerText": [{"ref": cp + "/Name", "component": "Text"}] if player else [], "time": 0.25}
-            cards.append(obj("Card%d" % k, rt(size=(150, 170)), [{"type": "ImageObj", "fields": fields}], states + [
-                obj("Face", rt((0.5, 1), size=(96, 96), pos=(0, -60)), [image(face, raycast=False)]),
-                label("Name", "Player" if player else "Rival", rt((0.5, 0), size=(140, 30), pos=(0, 44)), size=22, color="#ffffff", outline=True),
+            cards.append(obj("Card%d" % k, rt(size=(150, 158)), [{"type": "ImageObj", "fields": fields}], states + [
+                obj("Face", rt((0.5, 1), size=(90, 90), pos=(0, -54)), [image(face, raycast=False)]),
+                label("Name", "Player" if player else "Rival", rt((0.5, 0), size=(140, 30), pos=(0, 40)), size=22, color="#ffffff", outline=True),
             ]))
             refs.setdefault(n, []).append({"ref": cp, "component": "ImageObj"})
-        lines.append(obj("Line%d" % (n + 1), rt((0.5, 1), size=(500, 180), pos=(0, -100 - n * 200)), [
+        lines.append(obj("Line%d" % (n + 1), rt((0.5, 1), size=(500, 158), pos=(0, -124 - n * 198)), [
             {"type": "HorizontalLayoutGroup", "fields": {"spacing": 20, "childAlignment": 4, "controlChildSize": False}}], cards))
-    stages = [label("Stage%d" % (n + 1), "STAGE %d" % (n + 1), rt((0.5, 1), size=(300, 30), pos=(0, -8 - n * 200)), size=22, color="#c9d4ff")
+    stages = [label("Stage%d" % (n + 1), "STAGE %d" % (n + 1), rt((0.5, 1), size=(300, 30), pos=(0, -26 - n * 198)), size=22, color="#c9d4ff")
               for n in range(3)]
     hint_templates = []
     for nm, col in (("Score", "#ffffff"), ("Gold", "#ffd34d"), ("Change", "#ffffff"), ("NoBall", "#ff8080"), ("Level", "#ffffff")):
@@ -373,7 +373,7 @@ def qualifier_scene():
             obj("Background", fill(), [image(None, "#1b2a4e")]),
             obj("TopBar", rt((0, 1), (1, 1), size=(0, 90), pos=(0, -45)), [], [
                 big_button(c + "/TopBar", "Back", "BACK", "#4a5a86", [call(c, "QualifierUi", "ReturnMain")], rt((0, 0.5), size=(130, 60), pos=(80, 0))),
-                label("Title", "QUALIFIER", rt((0.5, 0.5), size=(260, 60)), size=40, color="#ffd34d", outline=True),
+                label("Title", "QUALIFIER", rt((0.5, 0.5), size=(220, 60), pos=(-10, 0)), size=32, color="#ffd34d", outline=True),
                 gold_counter(c + "/TopBar", "Gold", rt((1, 0.5), size=(170, 56), pos=(-100, 0))),
             ]),
             label("Rules", "Win 3 matches in a row: +150 gold", rt((0.5, 1), size=(500, 30), pos=(0, -115)), size=22, color="#ffffff", bold=False),
