@@ -1,0 +1,22 @@
+#include "shop/CardSkinLabel.h"
+
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/Text.h"
+#include "progress/ReadCSV.h"
+#include "screens/MenuTween.h"
+#include "shop/Commodity.h"
+
+namespace Arena {
+
+ARENA_REGISTER_COMPONENT(CardSkinLabel)
+
+void CardSkinLabel::Start() {
+  auto* text = GetComponent<Text>();
+  auto* card = GetComponentInParent<Commodity>();
+  if (!text || !card) return;
+  int i = card->index();
+  const auto& table = ReadCSV::singleton->gunConfigs;
+  if (i >= 0 && i < static_cast<int>(table.size())) text->text = "x" + MenuTween::General(table[static_cast<size_t>(i)].Skin);
+}
+
+}  // namespace Arena

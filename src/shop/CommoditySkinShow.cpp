@@ -1,0 +1,35 @@
+#include "shop/CommoditySkinShow.h"
+
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Fields.h"
+#include "progress/GameData.h"
+#include "progress/ReadCSV.h"
+#include "screens/MenuTween.h"
+
+namespace Arena {
+
+ARENA_REGISTER_COMPONENT(CommoditySkinShow)
+
+void CommoditySkinShow::Reflect(Fields& f) {
+  Behaviour::Reflect(f);
+  f("showType", showType);
+}
+
+void CommoditySkinShow::Start() { text = GetComponent<Text>(); }
+
+void CommoditySkinShow::Update() {
+  if (!text) return;
+  int shown;
+  if (showType == ShowType::Commodity01)
+    shown = GameData::ShowCharacterIndex;
+  else if (showType == ShowType::Commodity02)
+    shown = GameData::ShowCharacterIndex2;
+  else
+    return;
+  const auto& table = ReadCSV::singleton->gunConfigs;
+  // A preview beyond the table shows nothing new rather than reading past it.
+  if (shown < 0 || shown >= static_cast<int>(table.size())) return;
+  text->text = "x" + MenuTween::General(table[static_cast<size_t>(shown)].Skin);
+}
+
+}  // namespace Arena

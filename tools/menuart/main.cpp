@@ -1,0 +1,308 @@
+// arena_menuart: draws the main menu's pictures as PNG files.
+//   arena_menuart --out DIR NAME...
+// Names: continent_0..5 (one stylised map per continent), skin_0..9 (the
+// first shop category: character outfits), ball_0..9 (the second: ball
+// patterns), coin, lock, trophy, promo_default. Every picture follows from
+// its name alone, so a build always writes the same bytes.
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#endif
+#include <stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+
+struct Rgb {
+  float r, g, b;
+};
+
+Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb Hex(uint32_t h) { return {((h >> 16) & 255) / 255.0f, ((h >> 8) & 255) / 255.0f, (h & 255) / 255.0f}; }
+
+struct Picture {
+  int w, h;
+  std::vector<float> px;  // rgba, rows top to bottom
+  Picture(int w_, int h_) : w(w_), h(h_), px(static_cast<size_t>(w_) * h_ * 4, 0.0f) {}
+  // Blends colour c with coverage a over the pixel.
+  void Blend(int x, int y, Rgb c, float a) {
+    if (x < 0 || y < 0 || x >= w || y >= h || a <= 0) return;
+    if (a > 1) a = 1;
+    float* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+    float outA = a + p[3] * (1 - a);
+    if (outA <= 0) return;
+    p[0] = (c.r * a + p[0] * p[3] * (1 - a)) / outA;
+    p[1] = (c.g * a + p[1] * p[3] * (1 - a)) / outA;
+    p[2] = (c.b * a + p[2] * p[3] * (1 - a)) / outA;
+    p[3] = outA;
+  }
+  // Paints every pixel whose signed distance (pixels, negative inside) is
+  // below zero, with a one-pixel soft edge. fn(x, y) -> distance; col(x, y) -> colour.
+  template <class D, class C>
+  void Shape(D dist, C col, float alpha = 1.0f) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float fx = x + 0.5f, fy = y + 0.5f;
+        float d = dist(fx, fy);
+        float cover = 0.5f - d;
+        if (cover > 0) Blend(x, y, col(fx, fy), std::fmin(cover, 1.0f) * alpha);
+      }
+  }
+  template <class D>
+  void Fill(D dist, Rgb c, float alpha = 1.0f) {
+    Shape(dist, [c](float, float) { return c; }, alpha);
+  }
+  bool Write(const std::string& path) const {
+    std::vector<uint8_t> out(px.size());
+    for (size_t i = 0; i < px.size(); ++i) out[i] = static_cast<uint8_t>(std::lround(std::fmin(std::fmax(px[i], 0.0f), 1.0f) * 255));
+    return stbi_write_png(path.c_str(), w, h, 4, out.data(), w * 4) != 0;
+  }
+};
+
+float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+float Box(float x, float y, float cx, float cy, float hw, float hh, float round) {
+  float dx = std::fabs(x - cx) - hw + round, dy = std::fabs(y - cy) - hh + round;
+  float ox = std::fmax(dx, 0.0f), oy = std::fmax(dy, 0.0f);
+  return std::hypot(ox, oy) + std::fmin(std::fmax(dx, dy), 0.0f) - round;
+}
+
+// A small deterministic noise for coastlines.
+float Hash(int x, int y, int seed) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + static_cast<uint32_t>(seed) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return ((h ^ (h >> 16)) & 0xffff) / 65535.0f;
+}
+float Smooth(float x, float y, int seed) {
+  int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
+  float fx = x - ix, fy = y - iy;
+  fx = fx * fx * (3 - 2 * fx);
+  fy = fy * fy * (3 - 2 * fy);
+  float a = Hash(ix, iy, seed), b = Hash(ix + 1, iy, seed), c = Hash(ix, iy + 1, seed), d = Hash(ix + 1, iy + 1, seed);
+  return a + (b - a) * fx + (c - a) * fy + (a - b - c + d) * fx * fy;
+}
+float Fbm(float x, float y, int seed) {
+  float v = 0, amp = 0.5f, f = 1;
+  for (int o = 0; o < 4; ++o, amp *= 0.5f, f *= 2) v += amp * Smooth(x * f, y * f, seed + o * 17);
+  return v;
+}
+
+// A continent: a sea gradient, an island made of a few blobs with a noisy
+// coast, in its own palette, and a dotted route across it.
+Picture Continent(int i) {
+  struct Look {
+    uint32_t sea, land, hill;
+    float blobs[4][3];  // cx, cy, r as fractions
+  };
+  static const Look looks[6] = {
+      {0x2a6fb0, 0x6cc04a, 0x3f8f35, {{0.35f, 0.5f, 0.28f}, {0.62f, 0.42f, 0.22f}, {0.55f, 0.68f, 0.16f}, {0.2f, 0.3f, 0.1f}}},
+      {0x2d5f9e, 0xe0c36a, 0xb38b3b, {{0.5f, 0.45f, 0.3f}, {0.28f, 0.62f, 0.16f}, {0.72f, 0.6f, 0.14f}, {0.6f, 0.22f, 0.1f}}},
+      {0x1f7a8c, 0xd9874a, 0xa55a2a, {{0.45f, 0.4f, 0.24f}, {0.52f, 0.66f, 0.2f}, {0.7f, 0.35f, 0.12f}, {0.3f, 0.7f, 0.08f}}},
+      {0x2b83c6, 0x9ad16a, 0x5a9c3e, {{0.3f, 0.45f, 0.16f}, {0.55f, 0.5f, 0.2f}, {0.78f, 0.55f, 0.12f}, {0.45f, 0.75f, 0.1f}}},
+      {0x245a91, 0xb07cd6, 0x7c4fa8, {{0.4f, 0.3f, 0.2f}, {0.5f, 0.55f, 0.18f}, {0.6f, 0.78f, 0.14f}, {0.25f, 0.5f, 0.1f}}},
+      {0x4a7fb5, 0xf2f6fa, 0xbfd3e6, {{0.5f, 0.5f, 0.34f}, {0.25f, 0.45f, 0.14f}, {0.75f, 0.4f, 0.16f}, {0.5f, 0.8f, 0.1f}}},
+  };
+  const Look& L = looks[i % 6];
+  Picture p(384, 240);
+  Rgb seaTop = Mix(Hex(L.sea), {1, 1, 1}, 0.25f), seaLow = Hex(L.sea);
+  p.Shape([&](float x, float y) { return Box(x, y, p.w / 2.0f, p.h / 2.0f, p.w / 2.0f, p.h / 2.0f, 28); },
+          [&](float, float y) { return Mix(seaTop, seaLow, y / p.h); });
+  auto land = [&](float x, float y) {
+    float d = 1e9f;
+    for (auto& b : L.blobs) d = std::fmin(d, Circle(x, y, b[0] * p.w, b[1] * p.h, b[2] * p.h * 1.3f));
+    return d + (Fbm(x / 28.0f, y / 28.0f, i * 31 + 5) - 0.5f) * 34.0f;
+  };
+  // Shallow water ring, then land with hills inside.
+  p.Fill([&](float x, float y) { return land(x, y) - 7; }, Mix(seaTop, {1, 1, 1}, 0.35f), 0.6f);
+  p.Shape(land, [&](float x, float y) {
+    float n = Fbm(x / 22.0f, y / 22.0f, i * 7 + 1);
+    return Mix(Hex(L.land), Hex(L.hill), std::fmin(std::fmax((n - 0.45f) * 3.0f, 0.0f), 1.0f));
+  });
+  // The route: dots between the blob centres.
+  for (int b = 0; b + 1 < 4; ++b) {
+    float x0 = L.blobs[b][0] * p.w, y0 = L.blobs[b][1] * p.h, x1 = L.blobs[b + 1][0] * p.w, y1 = L.blobs[b + 1][1] * p.h;
+    for (int s = 0; s <= 8; ++s) {
+      float t = s / 8.0f, cx = x0 + (x1 - x0) * t, cy = y0 + (y1 - y0) * t;
+      p.Fill([&](float x, float y) { return Circle(x, y, cx, cy, 3.2f); }, {1, 1, 1}, 0.9f);
+    }
+  }
+  // A flag on the first blob.
+  float fx = L.blobs[0][0] * p.w, fy = L.blobs[0][1] * p.h;
+  p.Fill([&](float x, float y) { return Box(x, y, fx, fy - 14, 2, 18, 1); }, {0.2f, 0.15f, 0.1f});
+  p.Fill([&](float x, float y) { return Box(x, y, fx + 13, fy - 26, 12, 7, 2); }, {0.93f, 0.25f, 0.25f});
+  return p;
+}
+
+const uint32_t kPalette[10] = {0x4f8ff7, 0xf25c54, 0x43c59e, 0xf7b32b, 0x9b5de5, 0xff7eb6, 0x2ec4b6, 0xe76f51, 0x264653, 0xffd166};
+
+// A character outfit: a rounded figure in the outfit's colours on a light disc.
+Picture Skin(int i) {
+  Picture p(160, 160);
+  Rgb c = Hex(kPalette[i % 10]), dark = Mix(c, {0, 0, 0}, 0.35f), skin = Hex(0xf1c27d);
+  p.Fill([](float x, float y) { return Circle(x, y, 80, 80, 76); }, Mix(c, {1, 1, 1}, 0.75f));
+  // Body, arms and legs.
+  p.Fill([](float x, float y) { return Box(x, y, 80, 102, 30, 30, 14); }, c);
+  p.Fill([](float x, float y) { return Box(x, y, 44, 100, 9, 24, 8); }, dark);
+  p.Fill([](float x, float y) { return Box(x, y, 116, 100, 9, 24, 8); }, dark);
+  p.Fill([](float x, float y) { return Box(x, y, 66, 138, 10, 14, 5); }, Hex(0x333a4d));
+  p.Fill([](float x, float y) { return Box(x, y, 94, 138, 10, 14, 5); }, Hex(0x333a4d));
+  // Head with a cap in the outfit's dark colour; item-specific band pattern.
+  p.Fill([](float x, float y) { return Circle(x, y, 80, 52, 24); }, skin);
+  p.Fill([](float x, float y) { return Box(x, y, 80, 33, 25, 9, 8); }, dark);
+  for (int k = 0; k < i % 4 + 1; ++k)
+    p.Fill([k](float x, float y) { return Box(x, y, 80, 84.0f + k * 9, 30, 2, 1); }, {1, 1, 1}, 0.8f);
+  p.Fill([](float x, float y) { return Circle(x, y, 72, 54, 3); }, {0.15f, 0.15f, 0.2f});
+  p.Fill([](float x, float y) { return Circle(x, y, 88, 54, 3); }, {0.15f, 0.15f, 0.2f});
+  return p;
+}
+
+// A ball pattern: a shaded disc with stripes, spots or a star, by index.
+Picture Ball(int i) {
+  Picture p(160, 160);
+  Rgb c = Hex(kPalette[(i + 3) % 10]), light = Mix(c, {1, 1, 1}, 0.55f), dark = Mix(c, {0, 0, 0}, 0.3f);
+  auto disc = [](float x, float y) { return Circle(x, y, 80, 80, 66); };
+  p.Shape(disc, [&](float x, float y) {
+    float t = std::fmin(std::hypot(x - 58, y - 56) / 120.0f, 1.0f);
+    return Mix(light, dark, t);
+  });
+  Rgb mark = (i % 2) ? Rgb{1, 1, 1} : Mix(c, {0, 0, 0}, 0.55f);
+  switch (i % 5) {
+    case 0:  // two stripes
+      p.Fill([&](float x, float y) { return std::fmax(disc(x, y), std::fabs(y - 70) - 6); }, mark, 0.9f);
+      p.Fill([&](float x, float y) { return std::fmax(disc(x, y), std::fabs(y - 96) - 6); }, mark, 0.9f);
+      break;
+    case 1:  // spots
+      for (int k = 0; k < 5; ++k) {
+        float a = k * 1.2566f;
+        p.Fill([&](float x, float y) { return std::fmax(disc(x, y), Circle(x, y, 80 + std::cos(a) * 36, 80 + std::sin(a) * 36, 11)); }, mark, 0.9f);
+      }
+      break;
+    case 2:  // ring
+      p.Fill([&](float x, float y) { return std::fabs(Circle(x, y, 80, 80, 40)) - 6; }, mark, 0.9f);
+      break;
+    case 3:  // cross seams
+      p.Fill([&](float x, float y) { return std::fmax(disc(x, y), std::fabs(x - 80) - 4); }, mark, 0.85f);
+      p.Fill([&](float x, float y) { return std::fmax(disc(x, y), std::fabs(y - 80) - 4); }, mark, 0.85f);
+      break;
+    default:  // star
+      p.Fill([&](float x, float y) {
+        float ang = std::atan2(y - 80, x - 80), r = std::hypot(x - 80, y - 80);
+        float edge = 26 + 14 * std::cos(5 * ang);
+        return r - edge;
+      }, mark, 0.9f);
+  }
+  // Highlight.
+  p.Fill([](float x, float y) { return Circle(x, y, 58, 54, 14); }, {1, 1, 1}, 0.45f);
+  return p;
+}
+
+Picture Coin() {
+  Picture p(64, 64);
+  p.Fill([](float x, float y) { return Circle(x, y, 32, 32, 29); }, Hex(0xc98a12));
+  p.Fill([](float x, float y) { return Circle(x, y, 32, 30, 25); }, Hex(0xffc531));
+  p.Fill([](float x, float y) { return Box(x, y, 32, 30, 5, 14, 3); }, Hex(0xe39e16));
+  p.Fill([](float x, float y) { return Circle(x, y, 24, 22, 5); }, {1, 1, 1}, 0.6f);
+  return p;
+}
+
+Picture Lock() {
+  Picture p(96, 96);
+  p.Fill([](float x, float y) { return std::fabs(Circle(x, y, 48, 40, 18)) - 6 + std::fmin(0.0f, 0.0f) + (y > 44 ? 100.0f : 0.0f); },
+         Hex(0xd0d6e2));
+  p.Fill([](float x, float y) { return Box(x, y, 48, 60, 28, 22, 6); }, Hex(0xf2c14e));
+  p.Fill([](float x, float y) { return Circle(x, y, 48, 56, 6); }, Hex(0x5a4320));
+  p.Fill([](float x, float y) { return Box(x, y, 48, 66, 3, 8, 2); }, Hex(0x5a4320));
+  return p;
+}
+
+Picture Trophy() {
+  Picture p(96, 96);
+  Rgb gold = Hex(0xffc531), dark = Hex(0xc98a12);
+  p.Fill([](float x, float y) { return std::fabs(Circle(x, y, 24, 30, 12)) - 4; }, dark);
+  p.Fill([](float x, float y) { return std::fabs(Circle(x, y, 72, 30, 12)) - 4; }, dark);
+  p.Fill([](float x, float y) { return std::fmax(Circle(x, y, 48, 22, 28), y - 48); }, gold);
+  p.Fill([](float x, float y) { return Box(x, y, 48, 60, 6, 12, 2); }, dark);
+  p.Fill([](float x, float y) { return Box(x, y, 48, 80, 22, 8, 3); }, gold);
+  return p;
+}
+
+// The tile's picture until a campaign picture arrives: a soft gradient with a play mark.
+Picture PromoDefault() {
+  Picture p(256, 256);
+  p.Shape([](float x, float y) { return Box(x, y, 128, 128, 128, 128, 36); },
+          [](float x, float y) { return Mix(Hex(0x7b5cff), Hex(0x2ec4b6), (x + y) / 512.0f); });
+  p.Fill([](float x, float y) { return Circle(x, y, 128, 128, 70); }, {1, 1, 1}, 0.25f);
+  p.Fill([](float x, float y) {
+    // A right-pointing triangle.
+    float a = std::fmax(-(x - 102), std::fmax((x - 102) * 0.5f - (y - 88) * 0.866f - 0, 0.0f) - 0);
+    float d1 = 102 - x;
+    float d2 = (x - 102) * 0.6f + (y - 170) * 0.8f;
+    float d3 = (x - 102) * 0.6f - (y - 86) * 0.8f;
+    (void)a;
+    return std::fmax(d1, std::fmax(d2, d3));
+  }, {1, 1, 1});
+  return p;
+}
+
+bool Make(const std::string& name, Picture& out) {
+  auto indexAfter = [&](const char* prefix, int& i) {
+    size_t n = std::strlen(prefix);
+    if (name.compare(0, n, prefix) != 0 || name.size() == n) return false;
+    for (size_t k = n; k < name.size(); ++k)
+      if (name[k] < '0' || name[k] > '9') return false;
+    i = std::stoi(name.substr(n));
+    return true;
+  };
+  int i = 0;
+  if (indexAfter("continent_", i)) out = Continent(i);
+  else if (indexAfter("skin_", i)) out = Skin(i);
+  else if (indexAfter("ball_", i)) out = Ball(i);
+  else if (name == "coin") out = Coin();
+  else if (name == "lock") out = Lock();
+  else if (name == "trophy") out = Trophy();
+  else if (name == "promo_default") out = PromoDefault();
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dir;
+  std::vector<std::string> names;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
+      dir = argv[++i];
+    else
+      names.emplace_back(argv[i]);
+  }
+  if (dir.empty() || names.empty()) {
+    std::fprintf(stderr, "usage: arena_menuart --out DIR NAME...\n");
+    return 2;
+  }
+  for (auto& n : names) {
+    Picture p(1, 1);
+    if (!Make(n, p)) {
+      std::fprintf(stderr, "arena_menuart: unknown picture '%s'\n", n.c_str());
+      return 1;
+    }
+    if (!p.Write(dir + "/" + n + ".png")) {
+      std::fprintf(stderr, "arena_menuart: cannot write %s/%s.png\n", dir.c_str(), n.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
