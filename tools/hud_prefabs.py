@@ -163,8 +163,9 @@ def rank_row(name="RankRow"):
         node("Active", rt((0, 0), (1, 1), (0, 0), (0, 0)), [image(GOLD, "builtin:rounded:20")], active=False),
         node("Num", rt((0, 0.5), (0, 0.5), (40, 0), (64, 56)), [text("1", 30, INK, shadow=False)]),
         node("Head", rt((0, 0.5), (0, 0.5), (104, 0), (48, 48)), [image("#90caf9", "builtin:circle")]),
-        node("Name", rt((0, 0.5), (0, 0.5), (140, 0), (200, 56), pivot=(0, 0.5)),
-             [text("Player", 28, INK, align=3, shadow=False)]),
+        # Long names shrink to fit before they could reach the score.
+        node("Name", rt((0, 0.5), (0, 0.5), (140, 0), (175, 36), pivot=(0, 0.5)),
+             [text("Player", 28, INK, align=3, shadow=False, best=True)]),
         node("Score", rt((1, 0.5), (1, 0.5), (-20, 0), (110, 56), pivot=(1, 0.5)),
              [text("0", 30, ORANGE, align=5, shadow=False)]),
     ])}
