@@ -45,6 +45,10 @@ const char* UsageText() {
          "  --balance N              play every level N times headless and report\n"
          "  --levels A-B             levels of the balance sweep (default: all)\n"
          "  --report DIR             where the balance sweep writes its CSV and chart\n"
+         "  --level N                play level N (1-based row of the level table); a private\n"
+         "                           preference store unless --prefs is given\n"
+         "  --matches N              stop after N decided matches, going on to the next level\n"
+         "  --frame-times FILE       CPU and wall microseconds of every frame\n"
          "  --window WxH             first size of the window (default 540x960)\n"
          "  --help                   this text\n";
 }
@@ -72,6 +76,13 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, const char* const* argv,
     else if (a == "--script") { if (!value(o.scriptPath)) return std::nullopt; }
     else if (a == "--trace") { if (!value(o.tracePath)) return std::nullopt; }
     else if (a == "--report") { if (!value(o.reportDir)) return std::nullopt; }
+    else if (a == "--frame-times") { if (!value(o.frameTimesPath)) return std::nullopt; }
+    else if (a == "--level" || a == "--matches") {
+      long long n;
+      if (!value(v)) return std::nullopt;
+      if (!ParseInt(v, n) || n < 1 || n > 1000000) { error = a + " needs a whole number >= 1, got '" + v + "'"; return std::nullopt; }
+      (a == "--level" ? o.level : o.matches) = static_cast<int>(n);
+    }
     else if (a == "--seed") {
       long long n;
       if (!value(v)) return std::nullopt;

@@ -26,6 +26,9 @@ struct LaunchOptions {
   int balanceRuns = 0;       ///< --balance N: the balance sweep instead of a game
   int levelFrom = -1, levelTo = -1;
   std::string reportDir;
+  int level = -1;             ///< --level N: 1-based level row played (private store unless --prefs)
+  int matches = 0;            ///< --matches N: stop after N decided matches, loading each next level
+  std::string frameTimesPath; ///< --frame-times FILE: CPU and wall microseconds of every frame
   int windowWidth = 540;      ///< --window WxH: the window's first size
   int windowHeight = 960;
   bool help = false;

@@ -1,9 +1,20 @@
 #include "launcher/Runner.h"
 
+#include <time.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
+
+#include "devtools/BalanceSweep.h"
+#include "devtools/LevelTable.h"
+#include "devtools/MatchSession.h"
+#include "devtools/ThrowTrace.h"
 
 #include "platform/ads/AdSdk.h"
 #include "platform/core/Debug.h"
@@ -20,6 +31,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/settings/Settings.h"
 #include "platform/trace/Trace.h"
+#include "progress/GameData.h"
 
 namespace Arena {
 
@@ -49,9 +61,63 @@ bool WriteDump(const std::string& path) {
   out << SceneLoader::DumpLoaded().dump(2) << "\n";
   return true;
 }
+
+// Taken when the program's libraries are initialised, just before main.
+const auto g_processStart = std::chrono::steady_clock::now();
+
+double MsSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+double ThreadCpuMicros() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
+// A folder of our own under the system's temporary folder, removed with this object.
+struct TempFolder {
+  std::string path;
+  bool Make() {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "arena-level-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return false;
+    path = pattern;
+    return true;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+
+// Per-frame costs for --frame-times, written once at the end.
+struct FrameTimes {
+  std::vector<float> cpu, wall;
+  bool Write(const std::string& path) const {
+    std::ofstream out(path);
+    if (!out) return false;
+    out << "# cpu_us wall_us\n";
+    for (size_t i = 0; i < cpu.size(); ++i) out << cpu[i] << ' ' << wall[i] << '\n';
+    return static_cast<bool>(out);
+  }
+};
 }  // namespace
 
 int RunGame(const LaunchOptions& o) {
+  if (o.balanceRuns > 0) {
+    Balance::SweepOptions sweep;
+    sweep.runs = o.balanceRuns;
+    sweep.levelFrom = o.levelFrom;
+    sweep.levelTo = o.levelTo;
+    if (!o.reportDir.empty()) sweep.reportDir = o.reportDir;
+    if (!o.settingsPath.empty()) sweep.childArgs = {"--settings", o.settingsPath};
+    if (o.autoplaySkill >= 0) {
+      sweep.childArgs.push_back("--autoplay-skill");
+      sweep.childArgs.push_back(std::to_string(o.autoplaySkill));
+    }
+    return Balance::RunSweep(sweep);
+  }
   Runtime::SetHeadless(o.headless);
   Runtime::SetAutoplay(o.autoplay);
   Runtime::SetAutoplaySkill(o.autoplaySkill);
@@ -77,12 +143,30 @@ int RunGame(const LaunchOptions& o) {
   ConfigureAds(o.headless);
   // The store opens before any scene can read or write progress; a damaged
   // file is moved aside inside Open, so false means no file store at all.
-  if (!PlayerPrefs::Open(o.prefsPath)) {
+  // --level plays one level without touching the player's own progress: a
+  // private store, gone when the run ends, unless --prefs names one.
+  TempFolder levelStore;
+  std::string prefsPath = o.prefsPath;
+  if (o.level > 0 && prefsPath.empty()) {
+    if (!levelStore.Make()) {
+      std::fprintf(stderr, "arena: cannot make a temporary folder for the --level store\n");
+      Trace::Close();
+      return 1;
+    }
+    prefsPath = levelStore.path + "/prefs.sqlite";
+  }
+  if (!PlayerPrefs::Open(prefsPath)) {
     std::fprintf(stderr, "arena: cannot open the preference store %s\n",
-                 (o.prefsPath.empty() ? PlayerPrefs::DefaultPath() : o.prefsPath).c_str());
+                 (prefsPath.empty() ? PlayerPrefs::DefaultPath() : prefsPath).c_str());
     Trace::Close();
     return 1;
   }
+  if (o.level > 0) GameData::Level = o.level - 1;
+  // A match scene started directly finds the level table where the main menu
+  // would have left it.
+  if (LevelTable::KindOf(o.scene) != 0) LevelTable::EnsureInHolder();
+  if (!o.tracePath.empty()) ThrowTrace::Install();
+  if (o.matches > 0) MatchSession::Start(o.matches);
 
   // A headless run is reproducible: the seed defaults to 1 there.
   uint32_t seed = o.seed ? *o.seed
@@ -110,6 +194,8 @@ int RunGame(const LaunchOptions& o) {
     return 1;
   }
 
+  FrameTimes times;
+  bool firstFrame = true;
   auto last = std::chrono::steady_clock::now();
   while (!Runtime::QuitRequested()) {
     if (o.frames >= 0 && engine.frame() >= o.frames) break;
@@ -128,7 +214,25 @@ int RunGame(const LaunchOptions& o) {
     }
     // Asked just before the frame it shows; taken after that frame's draw.
     if (!o.screenshotPath.empty() && engine.frame() + 1 == o.screenshotFrame) Screenshot::Request(o.screenshotPath);
+    Scene* before = engine.activeScene();
+    auto wall0 = std::chrono::steady_clock::now();
+    double cpu0 = ThreadCpuMicros();
     engine.Frame(dt);
+    if (!o.frameTimesPath.empty()) {
+      times.cpu.push_back(static_cast<float>(ThreadCpuMicros() - cpu0));
+      times.wall.push_back(static_cast<float>(MsSince(wall0) * 1000.0));
+    }
+    if (firstFrame) {
+      // The first frame is on screen (window mode) once Frame returns.
+      firstFrame = false;
+      Trace::Write("first_frame",
+                   {{"ms", MsSince(g_processStart)},
+                    {"unix_ms", std::chrono::duration<double, std::milli>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count()}});
+    } else if (engine.activeScene() != before && engine.activeScene()) {
+      Trace::Write("scene_switch", {{"name", engine.activeScene()->name}, {"ms", MsSince(wall0)}});
+    }
     if (o.dumpFrame >= 0 && engine.frame() == o.dumpFrame && !WriteDump(o.dumpPath)) return 1;
     if (!o.headless) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -136,6 +240,10 @@ int RunGame(const LaunchOptions& o) {
   Window::Close();
   PlayerPrefs::Close();
   Trace::Close();
+  if (!o.frameTimesPath.empty() && !times.Write(o.frameTimesPath)) {
+    std::fprintf(stderr, "arena: cannot write %s\n", o.frameTimesPath.c_str());
+    return 1;
+  }
   return 0;
 }
 
