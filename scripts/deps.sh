@@ -11,6 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev libsqlite3-dev libstb-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth clang-14
+  python3 time
 )
 
 missing=()

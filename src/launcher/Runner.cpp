@@ -180,6 +180,7 @@ int RunGame(const LaunchOptions& o) {
   // Input goes first in every frame, so the first frame already polls.
   Input::Install();
   if (!o.headless) engine.maxFixedStepsPerFrame = 5;
+  const auto windowStart = std::chrono::steady_clock::now();
   if (!o.headless && !Window::Open(o.windowWidth, o.windowHeight)) {
     std::fprintf(stderr, "arena: cannot open the game window (no display? use --headless, or run under xvfb-run)\n");
     PlayerPrefs::Close();
@@ -187,6 +188,7 @@ int RunGame(const LaunchOptions& o) {
     return 1;
   }
 
+  const double windowMs = MsSince(windowStart);
   std::string error;
   if (!engine.LoadSceneNow(o.scene, &error)) {
     std::fprintf(stderr, "arena: %s\n", error.c_str());
@@ -227,6 +229,7 @@ int RunGame(const LaunchOptions& o) {
       firstFrame = false;
       Trace::Write("first_frame",
                    {{"ms", MsSince(g_processStart)},
+                    {"window_ms", windowMs},
                     {"unix_ms", std::chrono::duration<double, std::milli>(
                                     std::chrono::system_clock::now().time_since_epoch())
                                     .count()}});
