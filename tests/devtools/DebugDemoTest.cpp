@@ -260,3 +260,42 @@ TEST_F(DebugDemoTest, F2OpensAndClosesAndFiveQuickCornerTapsOpen) {
 
 }  // namespace
 }  // namespace Arena::Testing
+
+namespace Arena::Testing {
+namespace {
+
+// The panel as a match scene includes it, driven through the pointer.
+class DebugDemoInScene : public EngineFixture {};
+
+TEST_F(DebugDemoInScene, FiveTapsOnTheCornerOpenThePanelWithoutThrowingABall) {
+  LoadJson({{"name", "Game1"},
+            {"objects",
+             {{{"name", "Player"}, {"components", {{{"type", "Player"}, {"fields", {{"fowardPower", 640.0}}}}}}},
+              {{"name", "DebugDemo"},
+               {"components",
+                {{{"type", "PrefabInstance"}, {"fields", {{"prefab", {{"prefab", "DebugDemo"}}}}}}}}}}}});
+  Frames(1);
+  auto* player = FindObjectOfType<Player>();
+  ASSERT_TRUE(player);
+  player->ballCount = 3;
+  EXPECT_EQ(GameObject::Find("DebugDemo/DebugDemo/Panel"), nullptr);  // hidden once the first frame is over
+  for (int i = 0; i < 5; ++i) {
+    Input::QueuePointerPress({20.0f, 940.0f});
+    Frames(1);
+    Input::QueuePointerRelease({20.0f, 940.0f});
+    Frames(3);
+  }
+  EXPECT_EQ(player->ballCount, 3) << "a tap on the corner started a throw";
+  auto* demo = FindObjectOfType<DebugDemo>();
+  ASSERT_TRUE(demo) << "the panel did not open";
+  EXPECT_EQ(demo->playerForwardText->text(), "640");
+  // A press on the open panel belongs to the panel, not to a throw either.
+  Input::QueuePointerPress({270.0f, 300.0f});
+  Frames(1);
+  Input::QueuePointerRelease({270.0f, 700.0f});
+  Frames(3);
+  EXPECT_EQ(player->ballCount, 3) << "a drag over the panel threw a ball";
+}
+
+}  // namespace
+}  // namespace Arena::Testing
