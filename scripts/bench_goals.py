@@ -138,21 +138,23 @@ def main():
             ratio = 120.0 / wall if rc == 0 and wall > 0 else 0
             add(goal, "%.0fx (120 s in %.3f s)" % (ratio, wall), ">= 1000x", rc == 0 and ratio >= 1000)
 
-        # 2. CPU per frame in the busiest match scene, UI included (window when
-        #    there is a display, so the UI's draw lists are built too).
+        # 2. CPU per frame (the main thread's CPU time of Engine::Frame) in the
+        #    busiest match scene, UI included: in a window when there is a
+        #    display (the UI's draw lists and the 3D draw too), and headless.
         scenes = [("Game%d" % k, first_row_of("Game%d" % k)) for k in range(1, 5)]
         scenes = [(s, row) for s, row in scenes if scene_exists(s) and row is not None]
-        goal = "CPU per frame, busiest match scene, p50 / p99 of 16.7 ms"
-        if not scenes:
-            add(goal, "n/a (needs the match scenes)", "p99 <= 0.12", None)
-        else:
+        for mode in (["window"] if window else []) + ["headless"]:
+            goal = "CPU per frame, busiest match scene (%s), p50 / p99 of 16.7 ms" % mode
+            if not scenes:
+                add(goal, "n/a (needs the match scenes)", "p99 <= 0.12", None)
+                continue
             worst = None
             for scene, row in scenes:
-                ft = r.trace("frames-%s.txt" % scene)
-                mode = [] if window else ["--headless"]
-                seconds = "20" if window else "120"
-                _, _, rc, _ = r.run(mode + ["--autoplay", "--scene", scene, "--level", str(row), "--seconds", seconds,
-                                            "--frame-times", ft])
+                ft = r.trace("frames-%s-%s.txt" % (mode, scene))
+                flags = [] if mode == "window" else ["--headless"]
+                seconds = "20" if mode == "window" else "120"
+                _, _, rc, _ = r.run(flags + ["--autoplay", "--scene", scene, "--level", str(row), "--seconds",
+                                             seconds, "--frame-times", ft])
                 if rc != 0:
                     continue
                 with open(ft) as f:
@@ -164,9 +166,7 @@ def main():
             if worst is None:
                 add(goal, "n/a (the runs failed)", "p99 <= 0.12", None)
             else:
-                where = "window" if window else "headless: no display"
-                add(goal, "%.3f / %.3f (%s, %s)" % (worst[1], worst[2], worst[0], where), "p99 <= 0.12",
-                    worst[2] <= 0.12)
+                add(goal, "%.3f / %.3f (%s)" % (worst[1], worst[2], worst[0]), "p99 <= 0.12", worst[2] <= 0.12)
 
         # 3. Cold start to the first frame on screen, and the scene switch.
         goal = "cold start to first frame (xvfb)"
@@ -187,17 +187,21 @@ def main():
             else:
                 add(goal, "n/a (the runs failed)", "<= 250 ms", None)
 
-        goal = "scene switch, match to next match (headless)"
+        # The switch from a decided match to the next level's scene: the frame
+        # that unloads one and loads the other (in a window: GPU uploads too).
+        mode = "window" if window else "headless"
+        goal = "scene switch, match to next match (%s)" % mode
         if not scenes:
             add(goal, "n/a (needs the match scenes)", "<= 50 ms", None)
         else:
             scene, row = scenes[0]
             t = r.trace("switch.jsonl")
-            _, _, rc, _ = r.run(["--headless", "--autoplay", "--scene", scene, "--level", str(row), "--matches", "2",
-                                 "--seconds", "900", "--trace", t])
+            flags = [] if window else ["--headless"]
+            _, _, rc, _ = r.run(flags + ["--autoplay", "--scene", scene, "--level", str(row), "--matches", "2",
+                                         "--seconds", "300", "--trace", t])
             sw = read_trace(t, "scene_switch")
             if rc == 0 and sw:
-                ms = max(s["ms"] for s in sw)
+                ms = max(x["ms"] for x in sw)
                 add(goal, "%.1f ms (%s to %s)" % (ms, scene, sw[0]["name"]), "<= 50 ms", ms <= 50)
             else:
                 add(goal, "n/a (no match was decided)", "<= 50 ms", None)

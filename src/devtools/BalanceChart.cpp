@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kLeft = 76, kRight = 24, kTop = 64, kBottom = 78;
 constexpr int kPlotHeight = 300;
+constexpr unsigned kUndecided = 0xc8cdd2;
 constexpr unsigned kBackground = 0xffffff, kInk = 0x263238, kGrid = 0xe0e4e8, kAxis = 0x455a64;
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -155,6 +156,11 @@ Picture DrawChart(const std::vector<LevelFigures>& levels, int runsPerLevel) {
     int left = x0 + static_cast<int>(i) * slot + 2, right = left + slot - 4;
     int top = y0 - static_cast<int>(std::lround(f.winRate() * kPlotHeight));
     c.Fill(left, top, right, y0, KindColor(f.kind));
+    // Runs that never ended stand on top in grey: no win, but no loss either.
+    if (f.runs > f.decided && f.runs > 0) {
+      int undecided = static_cast<int>(std::lround(double(f.runs - f.decided) / f.runs * kPlotHeight));
+      c.Fill(left, top - undecided, right, top, kUndecided);
+    }
     p.barCentres.push_back((left + right) / 2);
     if (f.level % label_every == 0 || label_every == 1)
       text.Draw(std::to_string(f.level), (left + right) / 2, y0 + 6, 12, kInk, 1);
@@ -171,6 +177,8 @@ Picture DrawChart(const std::vector<LevelFigures>& levels, int runsPerLevel) {
     text.Draw(LevelTable::KindName(kind), lx + 20, ly, 14, kInk);
     lx += 110;
   }
+  c.Fill(lx, ly + 2, lx + 14, ly + 16, kUndecided);
+  text.Draw("undecided", lx + 20, ly, 14, kInk);
   return p;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The balance sweep's picture: a bar chart of the win rate per level, bars
-// coloured by the kind of match, with axes, grid lines at every 25 %, level
+// coloured by the kind of match (the share of runs that never ended stacked
+// on top in grey), with axes, grid lines at every 25 %, level
 // numbers under the bars, a legend and a title, in the UI's font (DejaVu
 // Sans through SDL_ttf; block digits when the font cannot be opened).
 

@@ -134,10 +134,11 @@ TEST(BalanceChart, BarsStandAsHighAsTheWinRateInTheColourOfTheirKind) {
     LevelFigures f;
     f.level = i + 1;
     f.kind = i + 1;
-    f.runs = 4;
+    f.runs = f.decided = 4;
     f.wins = static_cast<int>(rates[i] * 4);
     levels.push_back(f);
   }
+  levels[1].decided = 3;  // one run of level 2 never ended
   Picture p = DrawChart(levels, 4);
   ASSERT_GE(p.width, 640);
   ASSERT_EQ(p.barCentres.size(), 4u);
@@ -149,6 +150,12 @@ TEST(BalanceChart, BarsStandAsHighAsTheWinRateInTheColourOfTheirKind) {
     }
     EXPECT_NE(p.At(x, top - 3), KindColor(i + 1)) << "above bar " << i;
   }
+  // Level 2's undecided quarter stands on its bar in grey, from 50 % to 75 %.
+  const int x = p.barCentres[1];
+  const unsigned grey = p.At(x, p.plotBottom - p.plotHeight * 5 / 8);
+  EXPECT_NE(grey, KindColor(2));
+  EXPECT_NE(grey, p.At(x, p.plotBottom - p.plotHeight * 7 / 8)) << "the grey part ends at 75 %";
+  EXPECT_EQ(p.At(p.barCentres[0] + 1, p.plotBottom - p.plotHeight * 5 / 8), KindColor(1));
   // The four kinds have four different colours.
   EXPECT_NE(KindColor(1), KindColor(2));
   EXPECT_NE(KindColor(3), KindColor(4));
