@@ -346,6 +346,11 @@ def hud():
     return obj("Hud", comps=[comp("GameUi", roomControl=ref("Room"))])
 
 
+def tuning_panel():
+    """The hidden tuning panel (F2, or five taps in the top-left corner)."""
+    return obj("DebugDemo", comps=[comp("PrefabInstance", prefab={"prefab": "DebugDemo"})])
+
+
 def group(name, layouts):
     """A TargetGroup root whose children are the arrangements L1..Ln."""
     children = [obj("L%d" % (i + 1), children=items) for i, items in enumerate(layouts)]
@@ -537,7 +542,7 @@ def scene_game1():
         group("RivalTargets", catch_layouts("RivalTargets", RIVAL_HOOP, GAME1_SPOTS, True)),
         obstacles("Obstacles", obst),
         obj("PlayerBalls"), obj("RivalBalls"),
-        player(look), rival(look, "RivalTargets"), room("PvPRoom", look), audio(), hud(),
+        player(look), rival(look, "RivalTargets"), room("PvPRoom", look), audio(), hud(), tuning_panel(),
     ]
 
 
@@ -572,7 +577,7 @@ def scene_game2():
         obstacles("Obstacles", obst),
         obj("PlayerBalls"), obj("RivalBalls"),
         player(look) if not HAVE_PLAYER else _retarget(player(look), "Goal"),
-        rival(look, "Goal"), room("PvPRoom2", look), audio(), hud(),
+        rival(look, "Goal"), room("PvPRoom2", look), audio(), hud(), tuning_panel(),
     ]
 
 
@@ -619,7 +624,7 @@ def scene_game3():
         group("RivalTargets", rings("RivalTargets", rival_colors, True)),
         obstacles("Obstacles", obst),
         obj("PlayerBalls"), obj("RivalBalls"),
-        player(look), rival(look, "RivalTargets"), room("PvPRoom3", look), audio(), hud(),
+        player(look), rival(look, "RivalTargets"), room("PvPRoom3", look), audio(), hud(), tuning_panel(),
     ]
 
 
@@ -640,7 +645,7 @@ def scene_game4():
         obj("RivalTargets"),
         obstacles("Obstacles", obst),
         obj("PlayerBalls"), obj("RivalBalls"),
-        player(look), rival(look, "RivalTargets"), room("PvPRoom4", look), audio(), hud(),
+        player(look), rival(look, "RivalTargets"), room("PvPRoom4", look), audio(), hud(), tuning_panel(),
     ]
 
 

@@ -6,6 +6,8 @@
 
 #include "devtools/DebugDemo.h"
 #include "devtools/DebugDemoToggle.h"
+#include "devtools/LevelTable.h"
+#include "match/GameManager.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -295,6 +297,48 @@ TEST_F(DebugDemoInScene, FiveTapsOnTheCornerOpenThePanelWithoutThrowingABall) {
   Input::QueuePointerRelease({270.0f, 700.0f});
   Frames(3);
   EXPECT_EQ(player->ballCount, 3) << "a drag over the panel threw a ball";
+}
+
+}  // namespace
+}  // namespace Arena::Testing
+
+namespace Arena::Testing {
+namespace {
+
+class DebugDemoShipped : public EngineFixture {
+ protected:
+  void TearDown() override {
+    EngineFixture::TearDown();
+    GameManager::instance.ResetForTests();
+  }
+};
+
+TEST_F(DebugDemoShipped, EveryMatchSceneCarriesTheHiddenPanelAndItShowsTheMatchsValues) {
+  ASSERT_TRUE(LevelTable::EnsureInHolder());
+  for (const char* scene : {"Game1", "Game2", "Game3", "Game4"}) {
+    std::string error;
+    ASSERT_TRUE(Engine::Get().LoadSceneNow(scene, &error)) << error;
+    Frames(2);
+    EXPECT_EQ(FindObjectOfType<DebugDemo>(), nullptr) << scene << ": the panel is not hidden";
+    auto* toggle = FindObjectOfType<DebugDemoToggle>();
+    ASSERT_TRUE(toggle) << scene;
+    toggle->Open();
+    auto* demo = FindObjectOfType<DebugDemo>();
+    ASSERT_TRUE(demo) << scene;
+    auto* player = FindObjectOfType<Player>();
+    ASSERT_TRUE(player) << scene;
+    EXPECT_EQ(DebugDemo::ReadNumber(demo->playerForwardText->text()), player->fowardPower) << scene;
+    EXPECT_EQ(DebugDemo::ReadNumber(demo->addSpeed->text()), player->maxPower) << scene;
+    EXPECT_EQ(DebugDemo::ReadNumber(demo->gravityText->text()), Physics::gravity.y) << scene;
+    auto drag = DebugDemo::ReadNumber(demo->ballDragText->text());
+    EXPECT_TRUE(drag) << scene << ": no ball drag shown";
+    if (!demo->targets().empty()) {
+      EXPECT_TRUE(DebugDemo::ReadNumber(demo->targetRadiusText->text())) << scene << ": no radius shown";
+    }
+    demo->gravityText->SetText("-30");
+    EXPECT_TRUE(demo->ScaveButton()) << scene;
+    EXPECT_EQ(Physics::gravity, (Vector3{0.0f, -30.0f, 0.0f})) << scene;
+  }
 }
 
 }  // namespace
