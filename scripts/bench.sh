@@ -9,7 +9,7 @@ status=0
 json=$(mktemp -d /tmp/arena-bench-json-XXXXXX)
 trap 'rm -rf "$json"' EXIT
 for b in "$build"/bench/*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue  # programs only, not CMake's folders
   name=$(basename "$b")
   echo "== $name"
   "$b" --benchmark_counters_tabular=true --benchmark_out="$json/$name.json" --benchmark_out_format=json || status=1
