@@ -507,17 +507,28 @@ def catch_layouts(prefix, color, spots, rival_side):
     return layouts
 
 
+# Every layout holds at least as many targets as the highest target score the
+# level table asks of its kind (a caught target stays gone for the match, so a
+# layout with fewer targets than the score could never be won).
 GAME1_SPOTS = [
-    [(-1.5, 8.0, False), (0.0, 9.6, False), (1.5, 8.0, False)],
-    [(-1.8, 7.2, False), (0.6, 8.4, False), (-0.6, 10.2, False), (1.8, 11.0, False)],
-    [(-1.2, 9.0, False), (1.2, 9.0, False), (0.0, 10.8, True)],
-    [(-1.9, 8.2, True), (1.9, 8.2, True), (-0.9, 10.6, False), (0.9, 10.6, False)],
+    [(-1.5, 8.0, False), (0.0, 9.6, False), (1.5, 8.0, False), (-1.7, 10.8, False), (1.7, 10.8, False),
+     (0.0, 7.0, False)],
+    [(-1.8, 7.2, False), (0.6, 8.4, False), (-0.6, 10.2, False), (1.8, 11.0, False), (-1.9, 9.0, False),
+     (1.9, 8.2, False)],
+    [(-1.2, 9.0, False), (1.2, 9.0, False), (0.0, 10.8, True), (-1.9, 7.4, False), (1.9, 7.4, False),
+     (0.0, 7.6, False)],
+    [(-1.9, 8.2, True), (1.9, 8.2, True), (-0.9, 10.6, False), (0.9, 10.6, False), (0.0, 8.8, False),
+     (0.0, 11.6, True)],
 ]
 GAME4_SPOTS = [
-    [(-1.4, 7.6, False), (0.0, 9.4, False), (1.4, 7.6, False)],
-    [(-1.9, 8.0, False), (-0.6, 9.6, False), (0.6, 9.6, False), (1.9, 8.0, False)],
-    [(-2.0, 7.0, True), (0.0, 8.0, False), (2.0, 7.0, True), (-1.0, 10.4, False), (1.0, 10.4, False)],
-    [(-1.6, 9.2, False), (0.0, 11.2, True), (1.6, 9.2, False)],
+    [(-1.4, 7.6, False), (0.0, 9.4, False), (1.4, 7.6, False), (-1.7, 10.6, False), (1.7, 10.6, False),
+     (0.0, 11.6, False)],
+    [(-1.9, 8.0, False), (-0.6, 9.6, False), (0.6, 9.6, False), (1.9, 8.0, False), (-1.2, 11.2, False),
+     (1.2, 11.2, False)],
+    [(-2.0, 7.0, True), (0.0, 8.0, False), (2.0, 7.0, True), (-1.0, 10.4, False), (1.0, 10.4, False),
+     (0.0, 11.8, False)],
+    [(-1.6, 9.2, False), (0.0, 11.2, True), (1.6, 9.2, False), (0.0, 7.6, False), (-1.9, 11.0, False),
+     (1.9, 11.0, False)],
 ]
 
 

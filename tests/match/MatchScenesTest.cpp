@@ -13,6 +13,8 @@
 #include "match/StrangerControl.h"
 #include "monetize/AdManager.h"
 #include "platform/core/Debug.h"
+#include "platform/scene/SceneManager.h"
+#include "targets/TargetScripts.h"
 #include "platform/physics/Collider.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "progress/GameData.h"
@@ -155,3 +157,30 @@ TEST_F(MatchScenes, RoomsThrowersWallsCrowdAndSounds) {
 }
 
 }  // namespace
+
+// A caught target stays gone for the rest of the match, so every level row of
+// a catching-target scene must offer at least as many targets as its score
+// asks for; otherwise the level could never be won.
+TEST(MatchLevels, EveryCatchingLevelHasEnoughTargets) {
+  Engine::Get().Reset();
+  SceneManager::Install();
+  std::string error;
+  // A match scene started on its own reads the shipped level table.
+  ASSERT_TRUE(Engine::Get().LoadSceneNow("Game1", &error)) << error;
+  const std::vector<LevelConfig> rows = GameManager::instance->levels;
+  ASSERT_FALSE(rows.empty());
+  int checked = 0;
+  for (const LevelConfig& row : rows) {
+    if (row.gameName != "Game1" && row.gameName != "Game4") continue;
+    ASSERT_TRUE(Engine::Get().LoadSceneNow(row.gameName, &error)) << error;
+    GameObject* layouts = GameObject::Find("PlayerTargets");
+    ASSERT_NE(layouts, nullptr) << row.gameName;
+    Transform* l = layouts->transform()->Find("L" + std::to_string(row.childLevel));
+    ASSERT_NE(l, nullptr) << row.gameName << " L" << row.childLevel;
+    int targets = static_cast<int>(l->gameObject()->GetComponentsInChildren<TargetScripts>(true).size());
+    EXPECT_GE(targets, row.targetScore) << row.gameName << " layout " << row.childLevel;
+    ++checked;
+  }
+  EXPECT_GE(checked, 20);
+  Engine::Get().Reset();
+}
