@@ -194,8 +194,8 @@ TEST_P(FullMatch, PlaysToAResultThatFollowsTheRoomsRules) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FullMatch,
     ::testing::Values(MatchRun{"Game1", 0, "0.1", 4, 2, false, true, 0.0f},
-                      MatchRun{"Game2", 1, "0.7", 1, 2, true, false, 0.0f},
-                      MatchRun{"Game2", 1, "0.7", 4, 2, true, false, 0.0f},
+                      MatchRun{"Game2", 1, "0.7", 1, 1, true, false, 0.0f},
+                      MatchRun{"Game2", 1, "0.7", 4, 1, true, false, 0.0f},
                       MatchRun{"Game3", 2, "0.1", 3, 4, false, true, 1.0f},
                       MatchRun{"Game4", 3, "0.1", 5, 2, true, false, 0.0f},
                       MatchRun{"Game4", 3, "0.0", 8, 2, true, false, 0.0f}),

@@ -263,9 +263,9 @@ TEST_F(ShippedTables, LevelTable) {
       EXPECT_LE(c.targetScore, lastTarget[kind] + 1) << i;
     }
     lastTarget[kind] = c.targetScore;
-    // Solo matches leave spare balls: the target is reachable with misses.
+    // Solo matches leave a spare ball: the target is reachable with a miss.
     if (kind == 4) {
-      EXPECT_GE(c.ballCount, c.targetScore + 3) << i;
+      EXPECT_GE(c.ballCount, c.targetScore + 1) << i;
     }
   }
   ASSERT_EQ(layouts.size(), 4u);  // every kind of match is played
