@@ -3,7 +3,10 @@ BUILD ?= build
 TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build play test bench clean
+FUZZ_SECONDS ?= 60
+ASAN_BUILD ?= build-asan
+
+.PHONY: deps configure build play test bench asan fuzz qa clean
 
 deps:
 	@bash scripts/deps.sh
@@ -23,5 +26,19 @@ test: build
 bench: build
 	@bash scripts/bench.sh $(BUILD)
 
+# The whole tree with AddressSanitizer and UBSan (build type asan), and its tests.
+asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=asan -DARENA_BENCH=OFF > /dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) -- --no-print-directory
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Every libFuzzer target (fuzz/Makefile) for FUZZ_SECONDS each, from its seed corpus.
+fuzz: deps
+	@$(MAKE) --no-print-directory -C fuzz run SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS)
+
+# A played session from fresh progress, checked through its trace (scripts/qa.sh).
+qa: build
+	@bash scripts/qa.sh $(BUILD)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz fuzz/build

@@ -277,9 +277,13 @@ TEST_F(FacadeGateTest, OnlyTheFirstFacadeSurvives) {
   a->AddComponent<AdManager>();
   GameObject* b = GameObject::Create("B");
   b->AddComponent<AdManager>();
+  // The second object is freed at the end of the frame: ask through handles,
+  // a raw pointer to it would dangle.
+  Ref<GameObject> first(a), second(b);
   Frames(1);
-  EXPECT_FALSE(a->IsDestroyed());
-  EXPECT_TRUE(b->IsDestroyed());
+  EXPECT_TRUE(first != nullptr);
+  EXPECT_FALSE(first->IsDestroyed());
+  EXPECT_TRUE(second == nullptr);
 }
 
 }  // namespace

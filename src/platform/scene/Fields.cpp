@@ -1,16 +1,46 @@
 #include "platform/scene/Fields.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace Arena {
 
 namespace detail {
+double FiniteNumber(const nlohmann::json& j, double limit) {
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > limit) throw FieldError("number out of range: " + j.dump());
+  return d;
+}
+
+long long WholeNumber(const nlohmann::json& j, long long lo, unsigned long long hi) {
+  if (j.is_number_unsigned()) {
+    const unsigned long long u = j.get<unsigned long long>();
+    if (u > hi) throw FieldError("integer out of range: " + j.dump());
+    return static_cast<long long>(u);
+  }
+  long long v = 0;
+  if (j.is_number_integer()) {
+    v = j.get<long long>();
+  } else {
+    // 2^53: beyond it a double no longer holds every whole number, and the
+    // cast to an integer must stay inside long long.
+    const double d = j.get<double>();
+    if (!(std::fabs(d) <= 9007199254740992.0) || d != std::trunc(d))
+      throw FieldError("expected an integer, got " + j.dump());
+    v = static_cast<long long>(d);
+  }
+  if (v < lo || (v > 0 && static_cast<unsigned long long>(v) > hi))
+    throw FieldError("integer out of range: " + j.dump());
+  return v;
+}
+
 void LoadFloats(const nlohmann::json& j, float* out, int n, const char* what) {
   if (!j.is_array() || static_cast<int>(j.size()) != n)
     throw FieldError(std::string("expected ") + what + ", got " + j.dump().substr(0, 80));
   for (int i = 0; i < n; ++i) {
     if (!j[i].is_number()) throw FieldError(std::string("expected numbers in ") + what + ", got " + j.dump());
-    out[i] = j[i].get<float>();
+    out[i] = static_cast<float>(FiniteNumber(j[i], std::numeric_limits<float>::max()));
   }
 }
 }  // namespace detail

@@ -22,6 +22,7 @@
 // {"prefab": "Ball"}, and null is no reference.
 
 #include <array>
+#include <limits>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -99,16 +100,34 @@ class Fields {
 
 // ----- codecs of the built-in types -----------------------------------------
 
+namespace detail {
+/// The number j as a double; FieldError when it lies beyond +-limit (a float
+/// field given 1e39 would otherwise hold infinity, which no file can say).
+double FiniteNumber(const nlohmann::json& j, double limit);
+/// The whole number j (an integer, or a float without a fraction) when it
+/// lies in [lo, hi]; FieldError otherwise.
+long long WholeNumber(const nlohmann::json& j, long long lo, unsigned long long hi);
+
+template <class T>
+T IntegerInRange(const nlohmann::json& j) {
+  if constexpr (std::is_unsigned_v<T> && sizeof(T) == sizeof(unsigned long long)) {
+    if (j.is_number_unsigned()) return static_cast<T>(j.get<unsigned long long>());
+  }
+  return static_cast<T>(WholeNumber(j, static_cast<long long>(std::numeric_limits<T>::min()),
+                                    static_cast<unsigned long long>(std::numeric_limits<T>::max())));
+}
+}  // namespace detail
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
   static nlohmann::json Save(const T& v, Fields&) { return v; }
   static void Load(const nlohmann::json& j, T& v, Fields&) {
     if (!j.is_number()) throw FieldError("expected a number, got " + j.dump());
     if constexpr (std::is_integral_v<T>) {
-      if (!j.is_number_integer() && !(j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))))
-        throw FieldError("expected an integer, got " + j.dump());
+      v = detail::IntegerInRange<T>(j);
+    } else {
+      v = static_cast<T>(detail::FiniteNumber(j, static_cast<double>(std::numeric_limits<T>::max())));
     }
-    v = j.get<T>();
   }
 };
 
@@ -126,7 +145,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static nlohmann::json Save(const E& v, Fields&) { return static_cast<long long>(v); }
   static void Load(const nlohmann::json& j, E& v, Fields&) {
     if (!j.is_number_integer()) throw FieldError("expected an enum value (integer), got " + j.dump());
-    v = static_cast<E>(j.get<long long>());
+    v = static_cast<E>(detail::IntegerInRange<std::underlying_type_t<E>>(j));
   }
 };
 

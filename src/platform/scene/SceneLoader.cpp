@@ -112,7 +112,8 @@ std::shared_ptr<GameObject> BuildObject(const Json& j, const std::string& parent
     go->SetActive(a->get<bool>());
   }
   if (auto l = j.find("layer"); l != j.end()) {
-    if (!l->is_number_integer()) throw SceneError(where + ": layer must be an integer");
+    if (!l->is_number_integer() || l->get<long long>() < 0 || l->get<long long>() > 31)
+      throw SceneError(where + ": layer must be an integer from 0 to 31");
     go->layer = l->get<int>();
   }
   if (auto t = j.find("transform"); t != j.end()) {

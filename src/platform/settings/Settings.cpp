@@ -26,14 +26,22 @@ std::string Unit(const Value& v) {
   double d = std::get<double>(v);
   return d >= 0.0 && d <= 1.0 ? "" : "must lie between 0 and 1";
 }
-std::string NonNegative(const Value& v) {
-  double d = std::holds_alternative<double>(v) ? std::get<double>(v) : static_cast<double>(std::get<long long>(v));
-  return d >= 0.0 ? "" : "must not be negative";
+// Ranges the users of a value can take: a timeout becomes whole milliseconds
+// for curl (where 0 means none), a wait becomes a clock duration, a cap a
+// size or an int. TOML also allows inf and nan, which these refuse.
+double Number(const Value& v) {
+  return std::holds_alternative<double>(v) ? std::get<double>(v) : static_cast<double>(std::get<long long>(v));
 }
-std::string Positive(const Value& v) {
-  double d = std::holds_alternative<double>(v) ? std::get<double>(v) : static_cast<double>(std::get<long long>(v));
-  return d > 0.0 ? "" : "must be greater than 0";
+std::string Within(const Value& v, double lo, double hi, const char* what) {
+  double d = Number(v);
+  return d >= lo && d <= hi ? "" : what;
 }
+std::string Timeout(const Value& v) { return Within(v, 0.001, 3600.0, "must lie between 0.001 and 3600 seconds"); }
+std::string Delay(const Value& v) { return Within(v, 0.0, 86400.0, "must lie between 0 and 86400 seconds"); }
+std::string Wait(const Value& v) { return Within(v, 0.001, 86400.0, "must lie between 0.001 and 86400 seconds"); }
+std::string ByteCap(const Value& v) { return Within(v, 1.0, 1073741824.0, "must lie between 1 and 1073741824 bytes"); }
+std::string PictureSide(const Value& v) { return Within(v, 1.0, 65536.0, "must lie between 1 and 65536 pixels"); }
+std::string QueueCap(const Value& v) { return Within(v, 1.0, 1000000.0, "must lie between 1 and 1000000"); }
 std::string Digits(const Value& v) {
   const std::string& s = std::get<std::string>(v);
   if (s.empty()) return "must not be empty";
@@ -70,22 +78,22 @@ const std::vector<Known>& Table() {
       {"ads.rewarded_unit", Type::String, std::string("demo-rewarded-unit-e9f0"), true, nullptr},
       {"ads.test.enabled", Type::Bool, true, false, nullptr},
       {"ads.test.fill_rate", Type::Float, 1.0, false, Unit},
-      {"ads.test.load_latency", Type::Float, 0.5, false, NonNegative},
+      {"ads.test.load_latency", Type::Float, 0.5, false, Delay},
       {"ads.test.display_failure_rate", Type::Float, 0.0, false, Unit},
       {"ads.test.seed", Type::Int, 1LL, false, nullptr},
       {"promo.base_address", Type::String, std::string("http://127.0.0.1:8765"), false, RequiredWebAddress},
       {"promo.publisher_id", Type::String, std::string("10001"), false, Digits},
-      {"web.connect_timeout", Type::Float, 5.0, false, Positive},
-      {"web.total_timeout", Type::Float, 15.0, false, Positive},
-      {"web.max_body_bytes", Type::Int, 1LL << 20, false, Positive},
-      {"web.max_image_bytes", Type::Int, 4LL << 20, false, Positive},
-      {"web.max_image_side", Type::Int, 4096LL, false, Positive},
+      {"web.connect_timeout", Type::Float, 5.0, false, Timeout},
+      {"web.total_timeout", Type::Float, 15.0, false, Timeout},
+      {"web.max_body_bytes", Type::Int, 1LL << 20, false, ByteCap},
+      {"web.max_image_bytes", Type::Int, 4LL << 20, false, ByteCap},
+      {"web.max_image_side", Type::Int, 4096LL, false, PictureSide},
       {"attribution.endpoint", Type::String, std::string(""), false, WebAddress},
       {"attribution.dev_key", Type::String, std::string("demo-attribution-key-0d4e"), true, nullptr},
       {"attribution.app_id", Type::String, std::string("org.arena.throwduel"), false, nullptr},
-      {"attribution.retry_base", Type::Float, 2.0, false, Positive},
-      {"attribution.retry_max", Type::Float, 120.0, false, Positive},
-      {"attribution.max_queue", Type::Int, 500LL, false, Positive},
+      {"attribution.retry_base", Type::Float, 2.0, false, Wait},
+      {"attribution.retry_max", Type::Float, 120.0, false, Wait},
+      {"attribution.max_queue", Type::Int, 500LL, false, QueueCap},
       {"app.product_name", Type::String, std::string("Arena"), false, nullptr},
       {"app.version", Type::String, std::string("1.0.0"), false, nullptr},
       {"app.identifier", Type::String, std::string("org.arena.throwduel"), false, nullptr},
@@ -93,7 +101,7 @@ const std::vector<Known>& Table() {
       {"device.model", Type::String, std::string(""), false, nullptr},
       {"android.gaid", Type::String, std::string(""), false, nullptr},
       {"android.limit_ad_tracking", Type::Bool, false, false, nullptr},
-      {"android.gaid_delay", Type::Float, 0.0, false, NonNegative},
+      {"android.gaid_delay", Type::Float, 0.0, false, Delay},
   };
   return table;
 }

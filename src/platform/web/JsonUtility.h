@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -78,7 +79,12 @@ bool Read(const nlohmann::json& j, T& out, std::string& error, const std::string
     }
   } else if constexpr (std::is_floating_point_v<T>) {
     if (!j.is_number()) return Fail(error, path, "a number");
-    out = j.get<T>();
+    // A number beyond the member's range (1e39 for a float, 1e400 for any)
+    // would be stored as infinity, which no JSON can say back.
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<T>::max()))
+      return Fail(error, path, "a number in range");
+    out = static_cast<T>(v);
   } else if constexpr (Record<T>) {
     if (!j.is_object()) return Fail(error, path, "an object");
     Reader r{j, error, path};

@@ -95,6 +95,18 @@ TEST_F(SceneFiles, ErrorsNameTheFileAndThePath) {
        "object 'B' has no component"},
       {R"({"objects":[{"nam":"A"}]})", "has no \"name\""},
       {R"({"objects":[{"name":"A","transform":{"position":[1,2]}}]})", "object 'A': transform position"},
+      // Numbers beyond their field: no wrap-around, no infinity, no overflowing cast.
+      {R"({"objects":[{"name":"A","components":[{"type":"Linker","fields":{"count":1e300}}]}]})",
+       "field 'count': expected an integer"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Linker","fields":{"count":3000000000}}]}]})",
+       "field 'count': integer out of range"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Linker","fields":{"count":4.0}}]}]})", ""},
+      {R"({"objects":[{"name":"A","components":[{"type":"Linker","fields":{"speed":1e39}}]}]})",
+       "field 'speed': number out of range"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Linker","fields":{"points":[[0,0,-4e38]]}}]}]})",
+       "field 'points': element 0: number out of range"},
+      {R"({"objects":[{"name":"A","transform":{"position":[1e39,0,0]}}]})", "object 'A': transform position"},
+      {R"({"objects":[{"name":"A","layer":40}]})", "object 'A': layer must be an integer from 0 to 31"},
   };
   for (const Case& c : cases) {
     json doc = json::parse(c.doc);

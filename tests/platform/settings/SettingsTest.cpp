@@ -66,6 +66,17 @@ TEST_F(SettingsTest, BadFilesAreRefusedWithTheKeyAndFileAndChangeNothing) {
       {"[promo]\npublisher_id = \"12a\"\n", {"bad.toml", "promo.publisher_id", "digits"}},
       {"[promo]\nbase_address = \"file:///etc\"\n", {"bad.toml", "promo.base_address", "http"}},
       {"[app]\nversion = \n", {"bad.toml:2"}},
+      // Numbers their users could not take: curl reads a 0 ms timeout as none,
+      // and a wait or size beyond its clock or type overflows the conversion.
+      {"[web]\ntotal_timeout = inf\n", {"bad.toml", "web.total_timeout", "3600"}},
+      {"[web]\nconnect_timeout = 0.0000001\n", {"bad.toml", "web.connect_timeout", "0.001"}},
+      {"[web]\nconnect_timeout = nan\n", {"bad.toml", "web.connect_timeout"}},
+      {"[web]\nmax_image_side = 99999999999\n", {"bad.toml", "web.max_image_side", "65536"}},
+      {"[web]\nmax_body_bytes = 9223372036854775807\n", {"bad.toml", "web.max_body_bytes"}},
+      {"[attribution]\nretry_max = 6.09e20\n", {"bad.toml", "attribution.retry_max", "86400"}},
+      {"[attribution]\nmax_queue = 0\n", {"bad.toml", "attribution.max_queue"}},
+      {"[android]\ngaid_delay = inf\n", {"bad.toml", "android.gaid_delay"}},
+      {"[ads.test]\nload_latency = -1\n", {"bad.toml", "ads.test.load_latency"}},
       {"ads = 3\n", {"bad.toml", "ads"}},
   };
   for (const Case& c : cases) {

@@ -66,6 +66,10 @@ TEST(JsonUtility, BadTextOrWrongTypesFailAndLeaveTheRecordUntouched) {
       R"({"count":"7"})",
       R"({"count":1.5})",
       R"({"count":99999999999})",
+      // Beyond a float's range: read as infinity it could never be written back.
+      R"({"scale":1e39})",
+      R"({"scale":-4e38})",
+      R"({"scale":1e400})",
       R"({"on":1})",
       R"({"links":"a"})",
       R"({"links":["a",3]})",
