@@ -15,13 +15,13 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-build}"
-levels="${QA_LEVELS:-3}"
+levels="${QA_LEVELS:-30}"
 # Game time, not wall time: headless frames run as fast as the CPU allows.
 seconds="${QA_SECONDS:-$((levels * 200))}"
 arena="$build/arena"
 [ -x "$arena" ] || { echo "qa: no $arena (make build first)" >&2; exit 2; }
 
-out="$build/qa"
+out="${QA_OUT:-$build/qa}"
 rm -rf "$out"
 mkdir -p "$out"
 prefs="$out/prefs.sqlite"
@@ -30,7 +30,7 @@ trace="$out/trace.jsonl"
 echo "qa: $levels levels, up to ${seconds} s of game time, files in $out"
 set +e
 ARENA_DATA_DIR="$out" ARENA_ASSETS="${ARENA_ASSETS:-$here/../assets}" \
-  "$arena" --headless --autoplay --seed 1 --prefs "$prefs" --trace "$trace" --seconds "$seconds" \
+  "$arena" --headless --autoplay --seed 1 --prefs "$prefs" --trace "$trace" --seconds "$seconds" --until-level "$levels" \
   > "$out/stdout.txt" 2> "$out/stderr.txt"
 rc=$?
 set -e

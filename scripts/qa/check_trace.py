@@ -70,7 +70,19 @@ def stored_int(prefs, key):
     return int(row[1])
 
 
-def check(trace, level, levels, known):
+def load_thresholds(path):
+    """The continent table's levels, in order (the header and "#" lines skipped)."""
+    out = []
+    with open(path, encoding="utf-8-sig") as f:
+        for i, line in enumerate(f):
+            line = line.strip()
+            if i == 0 or not line or line.startswith("#"):
+                continue
+            out.append(int(line.split(",")[0]))
+    return out
+
+
+def check(trace, level, levels, known, thresholds=None):
     """Problems found, one string each. level: "level" in the store (or None)."""
     problems = []
     events = [(i, l) for i, l in enumerate(trace) if l.get("kind") == "event"]
@@ -109,6 +121,23 @@ def check(trace, level, levels, known):
     if got != expected:
         problems.append(f"PassLevel events {got}, expected {expected}")
 
+    # Continents: the win from level v completes continent z when v is the
+    # z-th threshold; the win writes "ZhouIndex" before it advances "level",
+    # so each unlock is seen while "level" still holds that threshold.
+    if thresholds is not None:
+        level_now = 0
+        unlocked = []
+        for l in trace:
+            if l.get("kind") != "prefs":
+                continue
+            if l.get("key") == "level":
+                level_now = l.get("value")
+            elif l.get("key") == "ZhouIndex":
+                unlocked.append((l.get("value"), level_now))
+        want = [(z + 2, t) for z, t in enumerate(thresholds) if t < len(wins)]
+        if unlocked != want:
+            problems.append(f"continents unlocked as (ZhouIndex, level) {unlocked}, expected {want}")
+
     for l in trace:
         if l.get("kind") != "log":
             continue
@@ -127,6 +156,8 @@ def main(argv):
     ap.add_argument("--prefs", required=True)
     ap.add_argument("--levels", type=int, required=True)
     ap.add_argument("--known", default=os.path.join(here, "known_logs.txt"))
+    ap.add_argument("--continents", default=os.path.join(here, "..", "..", "assets", "resources", "ContinentConfig.csv"),
+                    help="the continent table (empty: no continent check)")
     a = ap.parse_args(argv)
     try:
         known = load_known(a.known)
@@ -135,7 +166,8 @@ def main(argv):
     except (OSError, ValueError, sqlite3.Error, re.error) as e:
         print(f"qa: {e}", file=sys.stderr)
         return 2
-    problems = check(trace, level, a.levels, known)
+    thresholds = load_thresholds(a.continents) if a.continents else None
+    problems = check(trace, level, a.levels, known, thresholds)
     for p in problems:
         print(f"qa: {p}")
     wins = sum(1 for l in trace if l.get("kind") == "event" and l.get("name") == "LevelWin")

@@ -49,6 +49,7 @@ const char* UsageText() {
          "                           preference store unless --prefs is given\n"
          "  --matches N              stop after N decided matches, going on to the next level\n"
          "  --frame-times FILE       CPU and wall microseconds of every frame\n"
+         "  --until-level N          stop once the player has reached level N (0-based)\n"
          "  --window WxH             first size of the window (default 540x960)\n"
          "  --help                   this text\n";
 }
@@ -113,6 +114,11 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, const char* const* argv,
       if (!value(v)) return std::nullopt;
       if (!ParseInt(v, n) || n < 1 || n > 100000) { error = "--balance needs a number of runs >= 1, got '" + v + "'"; return std::nullopt; }
       o.balanceRuns = static_cast<int>(n);
+    } else if (a == "--until-level") {
+      long long n;
+      if (!value(v)) return std::nullopt;
+      if (!ParseInt(v, n) || n < 1 || n > 1000000) { error = "--until-level needs a level number >= 1, got '" + v + "'"; return std::nullopt; }
+      o.untilLevel = static_cast<int>(n);
     } else if (a == "--window") {
       if (!value(v)) return std::nullopt;
       size_t x = v.find('x');

@@ -29,6 +29,7 @@ struct LaunchOptions {
   int level = -1;             ///< --level N: 1-based level row played (private store unless --prefs)
   int matches = 0;            ///< --matches N: stop after N decided matches, loading each next level
   std::string frameTimesPath; ///< --frame-times FILE: CPU and wall microseconds of every frame
+  int untilLevel = -1;       ///< --until-level N: stop once GameData::Level reaches N
   int windowWidth = 540;      ///< --window WxH: the window's first size
   int windowHeight = 960;
   bool help = false;

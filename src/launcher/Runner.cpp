@@ -16,6 +16,7 @@
 #include "devtools/MatchSession.h"
 #include "devtools/ThrowTrace.h"
 
+#include "devtools/AutoPilot.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
@@ -121,6 +122,11 @@ int RunGame(const LaunchOptions& o) {
   Runtime::SetHeadless(o.headless);
   Runtime::SetAutoplay(o.autoplay);
   Runtime::SetAutoplaySkill(o.autoplaySkill);
+  // Started in the menu (or asked to reach a level), autoplay plays the whole
+  // game, pressing the menu and result buttons too; started in a match
+  // scene, it plays that match and leaves the result panel alone.
+  if ((o.autoplay && o.scene == "Main") || o.untilLevel > 0) AutoPilot::Install();
+  if (o.untilLevel > 0) AutoPilot::StopAtLevel(o.untilLevel);
   if (!o.tracePath.empty() && !Trace::Open(o.tracePath)) return 1;
   // A bad input script fails the run before anything else is opened.
   if (!o.scriptPath.empty()) {
