@@ -18,6 +18,7 @@
 
 #include "devtools/AutoPilot.h"
 #include "platform/ads/AdSdk.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
@@ -127,6 +128,8 @@ int RunGame(const LaunchOptions& o) {
   // scene, it plays that match and leaves the result panel alone.
   if ((o.autoplay && o.scene == "Main") || o.untilLevel > 0) AutoPilot::Install();
   if (o.untilLevel > 0) AutoPilot::StopAtLevel(o.untilLevel);
+  // Headless, nothing is drawn: the UI lays out and hit-tests but builds no quads.
+  UiSystem::drawEnabled = !o.headless;
   if (!o.tracePath.empty() && !Trace::Open(o.tracePath)) return 1;
   // A bad input script fails the run before anything else is opened.
   if (!o.scriptPath.empty()) {

@@ -397,6 +397,7 @@ void Engine::DestroyObjectTree(GameObject* go) {
     }
   for (GameObject* g : all) {
     g->destroyed_ = true;
+    GameObject::HierarchyChanged();
     for (auto& c : g->components()) {
       c->destroyed_ = true;
       if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->registered_) {
@@ -412,6 +413,7 @@ void Engine::DestroyObjectTree(GameObject* go) {
     auto& v = go->parent_->children_;
     v.erase(std::remove(v.begin(), v.end(), self), v.end());
     go->parent_ = nullptr;
+    GameObject::HierarchyChanged();
   } else if (go->scene_) {
     auto& v = go->scene_->roots;
     v.erase(std::remove(v.begin(), v.end(), self), v.end());

@@ -24,6 +24,7 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
   if (parent && parent->gameObject()) {
     GameObject* p = parent->gameObject();
     go->parent_ = p;
+    HierarchyChanged();
     p->children_.push_back(go);
     raw->SetSceneRecursive(p->scene_);
   } else {
@@ -40,10 +41,14 @@ GameObject::~GameObject() {
 }
 
 bool GameObject::activeInHierarchy() const {
-  if (!scene_ || destroyed_) return false;
-  for (const GameObject* g = this; g; g = g->parent_)
-    if (!g->activeSelf_) return false;
-  return true;
+  // Asked for every behaviour in every phase of every frame, while the
+  // hierarchy changes a few times a second at most: keep the answer until
+  // anything changes.
+  if (activeCacheVersion_ == hierarchyVersion_) return activeCache_;
+  bool active = scene_ && !destroyed_ && activeSelf_ && (!parent_ || parent_->activeInHierarchy());
+  activeCache_ = active;
+  activeCacheVersion_ = hierarchyVersion_;
+  return active;
 }
 
 bool GameObject::activeInHierarchyOrTemplate() const {
@@ -57,6 +62,7 @@ void GameObject::SetActive(bool value) {
   if (activeSelf_ == value) return;
   bool was = activeInHierarchy();
   activeSelf_ = value;
+  HierarchyChanged();
   bool now = activeInHierarchy();
   if (!was && now) Engine::Get().ActivateTree(this);
   if (was && !now) Engine::Get().DeactivateTree(this);
@@ -89,6 +95,7 @@ void GameObject::ReplaceTransform(std::shared_ptr<Transform> t) {
 
 void GameObject::SetSceneRecursive(Scene* s) {
   scene_ = s;
+  HierarchyChanged();
   for (auto& c : children_) c->SetSceneRecursive(s);
 }
 

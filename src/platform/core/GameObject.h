@@ -110,6 +110,13 @@ class GameObject : public Object {
   }
   void SetSceneRecursive(Scene* s);
 
+  /// Something changed that can change activeInHierarchy() of any object
+  /// (activation, parent, scene, destruction): cached answers are stale.
+  static void HierarchyChanged() { ++hierarchyVersion_; }
+  static inline uint64_t hierarchyVersion_ = 1;
+  mutable uint64_t activeCacheVersion_ = 0;
+  mutable bool activeCache_ = false;
+
   bool activeSelf_ = true;
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;

@@ -89,6 +89,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     v.erase(std::remove(v.begin(), v.end(), self), v.end());
   }
   me->parent_ = np;
+  GameObject::HierarchyChanged();
   if (np) {
     np->children_.push_back(self);
     me->SetSceneRecursive(np->scene_);
