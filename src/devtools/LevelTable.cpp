@@ -3,43 +3,18 @@
 #include "match/GameManager.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Strings.h"
-#include "platform/csv/CsvNumbers.h"
-#include "platform/csv/CsvTable.h"
-#include "platform/resources/Resources.h"
+#include "progress/ReadCSV.h"
 
 namespace Arena::LevelTable {
 
 std::vector<LevelConfig> Load(std::string& error) {
-  std::vector<LevelConfig> rows;
-  auto text = Resources::LoadText("LevelConfig");
-  if (!text) {
-    error = "no text resource \"LevelConfig\"";
-    return rows;
-  }
-  Csv::Table table = Csv::ReadTable(*text);
-  for (const Csv::Row& row : table.rows) {
-    LevelConfig l;
-    std::optional<int> child, balls, score;
-    if (row.fields.size() >= 4) {
-      child = Csv::ParseInt(row.fields[1]);
-      balls = Csv::ParseInt(row.fields[2]);
-      score = Csv::ParseInt(row.fields[3]);
-    }
-    if (!child || !balls || !score) {
-      error = "LevelConfig line " + std::to_string(row.line) + " does not read as scene, layout, balls, score";
-      return {};
-    }
-    l.gameName = row.fields[0];
-    l.childLevel = *child;
-    l.ballCount = *balls;
-    l.targetScore = *score;
-    rows.push_back(std::move(l));
-  }
-  if (table.error) {
-    error = "LevelConfig " + table.error->message;
+  // The game's own loader reads it, so the sweep sees the rows a match sees.
+  ReadCSV loader;
+  if (!loader.ReadTables() || loader.levelList.empty()) {
+    error = "the level table \"LevelConfig\" has no usable rows";
     return {};
   }
-  return rows;
+  return loader.levelList;
 }
 
 bool EnsureInHolder() {
@@ -48,7 +23,7 @@ bool EnsureInHolder() {
   std::string error;
   auto rows = Load(error);
   if (rows.empty()) {
-    Debug::LogWarning("level table: " + (error.empty() ? std::string("no rows") : error));
+    Debug::LogWarning("level table: " + error);
     return false;
   }
   GameManager::instance->levels = std::move(rows);

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "devtools/BalanceSweep.h"
-#include "devtools/LevelTable.h"
 #include "devtools/MatchSession.h"
 #include "devtools/ThrowTrace.h"
 
@@ -171,9 +170,6 @@ int RunGame(const LaunchOptions& o) {
     return 1;
   }
   if (o.level > 0) GameData::Level = o.level - 1;
-  // A match scene started directly finds the level table where the main menu
-  // would have left it.
-  if (LevelTable::KindOf(o.scene) != 0) LevelTable::EnsureInHolder();
   if (!o.tracePath.empty()) ThrowTrace::Install();
   if (o.matches > 0) MatchSession::Start(o.matches);
 

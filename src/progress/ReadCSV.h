@@ -39,7 +39,8 @@ class ReadCSV : public Behaviour {
   /// (and one log line) when there is none.
   std::string ReadTextAsset(const std::string& filePath);
 
- private:
+  /// Reads the four tables into this loader's own lists (what Awake does after
+  /// the takeover); false (and one log line) at the first table that fails.
   bool ReadTables();
 };
 
