@@ -98,6 +98,31 @@ TEST_F(AnimatorTest, CastStateIsStillCurrentWhenTheRivalLooksAfterItsWait) {
   }
 }
 
+// The rival pulses "isCast" for 0.2 s whenever its routine comes round, which
+// can be at any moment of the cast before, including while the cast fades back
+// to Idle. A fade the pulse fits inside takes no transition, so the pulse was
+// lost and the rival skipped a throw (with the rooms' 1.2 s waits after a first
+// 2 s one, every other throw). Every start of the pulse must show the cast
+// again one wait later.
+TEST_F(AnimatorTest, CastPulseAtAnyMomentOfARunningCastShowsTheCast) {
+  for (int offset = 0; offset <= 240; ++offset) {  // 0 to 4 s after a cast began
+    Animator* a = Figure("Character");
+    auto pulse = [&] {
+      a->SetBool("isCast", true);
+      Frames(12);
+      a->SetBool("isCast", false);
+    };
+    Frames(1);
+    pulse();
+    Frames(offset);
+    pulse();
+    Frames(72 - 12);  // one wait of 1.2 s from the pulse
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo().IsName("CastAnimation")) << offset << " frames after the cast";
+    Destroy(a->gameObject());
+    Frames(1);
+  }
+}
+
 TEST_F(AnimatorTest, EveryPulsedCharacterStateReturnsToIdle) {
   for (const char* p : {"isJump", "isJump3", "isBruise"}) {
     Animator* a = Figure("Character");
