@@ -80,6 +80,10 @@ void VectoryScrollRect::SetPlayer(int numIndex, int /*imageIndex*/, const std::s
     }
   if (playerAnimationObj)
     if (auto* flying = playerAnimationObj->GetComponent<VectoryText>()) {
+      // The copy flies over the list with its own rank label: without the
+      // player's rank it showed the template's number (a rank-91 player saw
+      // "1" fly past).
+      flying->SetNum(numIndex);
       flying->SetName(playerName);
       flying->SetScore(score);
       if (face) flying->SetHeadImage(face);

@@ -129,9 +129,10 @@ TEST_F(RankingTest, PlayerRowSitsAtItsRankAndScoresRunAroundIt) {
       }
       prev = s;
     }
-    // The flying row carries the player, without the highlight.
+    // The flying row carries the player and the player's rank, without the highlight.
     auto* flying = list->playerAnimationObj->GetComponent<VectoryText>();
     EXPECT_EQ(flying->playerName->text, "You");
+    EXPECT_EQ(flying->numText->text, std::to_string(c.rank));
     EXPECT_EQ(Score(flying), c.score);
     EXPECT_FALSE(flying->activeImage->gameObject()->activeSelf());
     EXPECT_NEAR(list->ScrollTarget(static_cast<float>(c.rank)), c.target, 1e-6f);
