@@ -292,7 +292,9 @@ def win_panel():
                                   for n in ("Basic", "Skin", "Ball", "Total")],
                 "changeCount": 10, "spaceTime": 0.1}}]},
         button("Double", "x2 GOLD", "OnClickShowRv2", BLUE, (0, -240), (340, 88), badge="AD"),
-        button("Next", "NEXT", "NextScene", GREEN, (0, -348), (340, 92), 42),
+        # A winner can go back to the menu (and the shop) without losing first.
+        button("Home", "HOME", "ReturnMain", SLATE, (-128, -348), (124, 92), 28),
+        button("Next", "NEXT", "NextScene", GREEN, (66, -348), (248, 92), 42),
     ])
 
 

@@ -289,6 +289,8 @@ TEST_F(GameUiTest, LeavingALevelAsksForInterstitialsAndCountsThem) {
       {3, false, 0, "WinPanel/Card/Next", 0, 0, "Game1"},
       {4, true, 0, "WinPanel/Card/Next", 0, 0, "Game2"},
       {4, false, 1, "WinPanel/Card/Next", 2, 1, "Main"},
+      {1, false, 0, "WinPanel/Card/Home", 1, 1, "Main"},
+      {4, true, 0, "WinPanel/Card/Home", 0, 0, "Main"},
       {1, false, 0, "FinalPanel/Card/Home", 1, 1, "Main"},
       {1, true, 0, "FinalPanel/Card/Home", 0, 0, "Main"},
   };
