@@ -25,6 +25,17 @@ bool ParseAtFrame(const std::string& s, std::string& file, long long& frame) {
   file = s.substr(0, at);
   return ParseInt(s.substr(at + 1), frame) && frame >= 0;
 }
+
+// "FILE@FRAME" or "FILE@SECONDSs" (game time; a window's frame rate varies,
+// so a moment of play is easier to name by its time)
+bool ParseAtFrameOrTime(const std::string& s, std::string& file, long long& frame, double& seconds) {
+  size_t at = s.rfind('@');
+  if (at != std::string::npos && at > 0 && s.size() > at + 2 && s.back() == 's') {
+    file = s.substr(0, at);
+    return ParseDouble(s.substr(at + 1, s.size() - at - 2), seconds) && seconds >= 0;
+  }
+  return ParseAtFrame(s, file, frame);
+}
 }  // namespace
 
 const char* UsageText() {
@@ -39,7 +50,7 @@ const char* UsageText() {
          "  --script FILE            timed input script\n"
          "  --autoplay               the player's side throws by itself\n"
          "  --autoplay-skill S       the autoplayer's skill, 0 (wild) to 1 (steady); implies --autoplay\n"
-         "  --screenshot FILE@FRAME  write a PNG of frame FRAME\n"
+         "  --screenshot FILE@FRAME  write a PNG of frame FRAME (FILE@6.5s: the first frame at 6.5 s of game time)\n"
          "  --trace FILE             JSON-lines trace of everything observable\n"
          "  --dump-scene FILE@FRAME  the scene tree with its fields as JSON\n"
          "  --balance N              play every level N times headless and report\n"
@@ -105,7 +116,7 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, const char* const* argv,
       sawSeconds = true;
     } else if (a == "--screenshot") {
       if (!value(v)) return std::nullopt;
-      if (!ParseAtFrame(v, o.screenshotPath, o.screenshotFrame)) { error = "--screenshot needs FILE@FRAME, got '" + v + "'"; return std::nullopt; }
+      if (!ParseAtFrameOrTime(v, o.screenshotPath, o.screenshotFrame, o.screenshotSeconds)) { error = "--screenshot needs FILE@FRAME or FILE@SECONDSs, got '" + v + "'"; return std::nullopt; }
     } else if (a == "--dump-scene") {
       if (!value(v)) return std::nullopt;
       if (!ParseAtFrame(v, o.dumpPath, o.dumpFrame)) { error = "--dump-scene needs FILE@FRAME, got '" + v + "'"; return std::nullopt; }

@@ -21,6 +21,7 @@ struct LaunchOptions {
   std::string tracePath;
   std::string screenshotPath;
   long long screenshotFrame = -1;
+  double screenshotSeconds = -1;  ///< FILE@SECONDSs: the first frame that ends at or after this game time
   std::string dumpPath;
   long long dumpFrame = -1;
   int balanceRuns = 0;       ///< --balance N: the balance sweep instead of a game

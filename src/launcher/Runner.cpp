@@ -204,6 +204,7 @@ int RunGame(const LaunchOptions& o) {
   FrameTimes times;
   bool firstFrame = true;
   auto last = std::chrono::steady_clock::now();
+  bool shotAsked = false;
   while (!Runtime::QuitRequested()) {
     if (o.frames >= 0 && engine.frame() >= o.frames) break;
     if (o.seconds >= 0 && engine.time() + 1e-9 >= o.seconds) break;
@@ -221,6 +222,11 @@ int RunGame(const LaunchOptions& o) {
     }
     // Asked just before the frame it shows; taken after that frame's draw.
     if (!o.screenshotPath.empty() && engine.frame() + 1 == o.screenshotFrame) Screenshot::Request(o.screenshotPath);
+    if (!o.screenshotPath.empty() && o.screenshotSeconds >= 0 && !shotAsked &&
+        engine.time() + dt + 1e-9 >= o.screenshotSeconds) {
+      Screenshot::Request(o.screenshotPath);
+      shotAsked = true;
+    }
     Scene* before = engine.activeScene();
     auto wall0 = std::chrono::steady_clock::now();
     double cpu0 = ThreadCpuMicros();

@@ -33,6 +33,12 @@ TEST(CommandLine, GoodArguments) {
   EXPECT_EQ(o->dumpFrame, 30);
   EXPECT_EQ(o->screenshotPath, "a@b.png");
   EXPECT_EQ(o->screenshotFrame, 5);
+  EXPECT_LT(o->screenshotSeconds, 0.0);
+  auto t = Parse({"--screenshot", "win.png@6.5s"}, error);
+  ASSERT_TRUE(t) << error;
+  EXPECT_EQ(t->screenshotPath, "win.png");
+  EXPECT_DOUBLE_EQ(t->screenshotSeconds, 6.5);
+  EXPECT_EQ(t->screenshotFrame, -1);
   EXPECT_TRUE(o->autoplay);
   EXPECT_LT(o->autoplaySkill, 0.0f) << "no skill given: the autoplayer's default";
   auto s = Parse({"--autoplay-skill", "0.35"}, error);
@@ -59,6 +65,8 @@ TEST(CommandLine, BadArgumentsSayWhy) {
       {{"--frames", "ten"}, "--frames needs"},
       {{"--dump-scene", "nofile"}, "FILE@FRAME"},
       {{"--screenshot", "x.png@"}, "FILE@FRAME"},
+      {{"--screenshot", "x.png@s"}, "FILE@FRAME"},
+      {{"--screenshot", "x.png@-2s"}, "FILE@FRAME"},
       {{"--levels", "5-2", "--balance", "1"}, "--levels needs"},
       {{"--report", "dir"}, "belong to --balance"},
       {{"--trace", "--headless"}, "--trace needs a value"},
