@@ -10,6 +10,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Runtime.h"
+#include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/trace/Trace.h"
 
@@ -468,6 +469,10 @@ AdSdkModule& M() {
     auto* mod = new AdSdkModule();  // lives for the process, like the engine
     mod->rng.Seed(mod->config.test.seed);
     Engine::Get().AddModule(mod);
+    // Ads sit over the game like the native views of a phone: a press on a
+    // shown ad (a full-screen one takes every press) is the ad's, never the
+    // game's. Without this a full-screen ad in a window could not be closed.
+    Input::AddPressClaimant([](Vector2 pos) { return AdSdk::HandlePointerDown(pos); });
     return mod;
   }();
   return *m;

@@ -42,11 +42,25 @@ struct State {
 
   std::vector<std::pair<int, std::function<void(const SDL_Event&)>>> listeners;
   int nextListenerId = 1;
+
+  // A press taken by a claimant (an ad) until its release.
+  std::vector<std::pair<int, std::function<bool(Vector2)>>> claimants;
+  int nextClaimantId = 1;
+  bool claimed = false;
 };
+
 
 State& S() {
   static State s;
   return s;
+}
+
+bool ClaimedByOverlay(Vector2 pos) {
+  // Claimants may add or remove claimants; walk a copy.
+  auto claimants = S().claimants;
+  for (auto& c : claimants)
+    if (c.second(pos)) return true;
+  return false;
 }
 
 bool ValidKey(KeyCode k) {
@@ -127,7 +141,11 @@ void Apply(const QueuedEvent& q) {
   switch (q.kind) {
     case QueuedEvent::Kind::Press:
       Input::mousePosition = {q.pos.x, q.pos.y, 0};
-      if (!s.held[q.button]) {
+      if (q.button == 0 && !s.held[0] && !s.claimed && ClaimedByOverlay(q.pos)) {
+        s.claimed = true;
+        break;
+      }
+      if (!s.held[q.button] && !(q.button == 0 && s.claimed)) {
         s.held[q.button] = true;
         s.down[q.button] = true;
       }
@@ -137,6 +155,10 @@ void Apply(const QueuedEvent& q) {
       break;
     case QueuedEvent::Kind::Release:
       Input::mousePosition = {q.pos.x, q.pos.y, 0};
+      if (q.button == 0 && s.claimed) {
+        s.claimed = false;
+        break;
+      }
       if (s.held[q.button]) {
         s.held[q.button] = false;
         s.up[q.button] = true;
@@ -201,6 +223,7 @@ class InputModule final : public Module {
     State& s = S();
     s.queue.clear();
     for (int b = 0; b < kButtons; ++b) s.held[b] = s.down[b] = s.up[b] = false;
+    s.claimed = false;
     s.keyHeld.reset();
     s.keyDown.reset();
     s.keyUp.reset();
@@ -307,6 +330,22 @@ void Input::RemoveEventListener(int id) {
   for (auto it = l.begin(); it != l.end(); ++it)
     if (it->first == id) {
       l.erase(it);
+      return;
+    }
+}
+
+int Input::AddPressClaimant(std::function<bool(Vector2)> claimant) {
+  State& s = S();
+  const int id = s.nextClaimantId++;
+  s.claimants.emplace_back(id, std::move(claimant));
+  return id;
+}
+
+void Input::RemovePressClaimant(int id) {
+  auto& c = S().claimants;
+  for (auto it = c.begin(); it != c.end(); ++it)
+    if (it->first == id) {
+      c.erase(it);
       return;
     }
 }

@@ -81,6 +81,15 @@ class Input {
   /// Returns an id for RemoveEventListener. Listeners survive Engine::Reset.
   static int AddEventListener(std::function<void(const SDL_Event&)> listener);
   static void RemoveEventListener(int id);
+  /// Something drawn over the game that takes touches itself (an ad on
+  /// screen) is asked first at every press of the primary button, with the
+  /// press position in game pixels, in the order claimants were added. When
+  /// one returns true, that press and its release never reach the game (no
+  /// Down, held or Up; the pointer position still moves). Scripted and
+  /// queued presses are asked too. Returns an id for RemovePressClaimant;
+  /// claimants survive Engine::Reset.
+  static int AddPressClaimant(std::function<bool(Vector2 gamePos)> claimant);
+  static void RemovePressClaimant(int id);
 
   // ----- feeding the state (scripts, tests, tools) -----------------------------
   // Queued events take effect in the next input phase, in the order queued.

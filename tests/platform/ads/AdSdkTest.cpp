@@ -8,6 +8,7 @@
 #include "platform/ads/AdSdk.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/trace/Trace.h"
 
@@ -475,6 +476,38 @@ TEST_F(AdSdkTest, PointerPressesCloseOrClickWhatIsDrawn) {
   EXPECT_FALSE(AdSdk::IsShowingFullscreenAd());
   Step();
   EXPECT_EQ(got, (Names{"displayed", "revenue", "clicked", "clicked", "reward", "hidden"}));
+}
+
+// The pointer as the player uses it: presses come through the input layer.
+// A shown full-screen ad takes every press (the game sees none of them) and
+// its close button closes it; without the ad the same press is the game's.
+TEST_F(AdSdkTest, PressesThroughTheInputLayerReachTheAdNotTheGame) {
+  Init();
+  Record(AdSdk::Interstitial);
+  AdSdk::LoadInterstitial(kInter);
+  Run(0.3);
+  const int w = Screen::width, h = Screen::height;
+  const Vector2 close = AdLayout::CloseButton(w, h).center();
+  auto tap = [&](Vector2 p) {
+    Input::QueuePointerPress(p);
+    Step();
+    const bool seen = Input::GetMouseButtonDown(0) || Input::GetMouseButton(0);
+    Input::QueuePointerRelease(p);
+    Step();
+    return seen || Input::GetMouseButtonUp(0);
+  };
+  EXPECT_TRUE(tap({w / 2.0f, h / 2.0f})) << "no ad: the game's press";
+  AdSdk::ShowInterstitial(kInter);
+  Step();
+  ASSERT_TRUE(AdSdk::IsShowingFullscreenAd());
+  EXPECT_FALSE(tap({w / 2.0f, h / 2.0f})) << "the ad covers the game";
+  EXPECT_EQ(got.back(), "clicked");
+  Run(config.test.interstitialCloseDelaySeconds + 0.1);
+  EXPECT_FALSE(tap(close));
+  EXPECT_FALSE(AdSdk::IsShowingFullscreenAd()) << "the close button closes it";
+  Step();
+  EXPECT_EQ(got.back(), "hidden");
+  EXPECT_TRUE(tap(close)) << "the ad is gone: the press is the game's again";
 }
 
 TEST_F(AdSdkTest, RewardedDrawsCountdownThenCloseButton) {

@@ -213,6 +213,36 @@ TEST_F(InputTest, ClickWithoutResolverLogsOneLine) {
   EXPECT_FALSE(Input::GetMouseButton(0));
 }
 
+// An overlay that takes presses (an ad) gets the press and its release; the
+// game sees no flag of that press, while a press elsewhere, a later press or
+// the moved pointer are the game's as usual.
+TEST_F(InputTest, AClaimedPressAndItsReleaseNeverReachTheGame) {
+  std::vector<Vector2> asked;
+  const int id = Input::AddPressClaimant([&](Vector2 p) {
+    asked.push_back(p);
+    return p.y < 50;  // a strip at the bottom
+  });
+  auto seen = [] { return Input::GetMouseButtonDown(0) || Input::GetMouseButton(0) || Input::GetMouseButtonUp(0); };
+  Load("frame 2 press 100 20\nframe 3 drag 100 300 over 0.05\nframe 6 release\nframe 8 press 100 200\nframe 9 release\n");
+  bool claimedSeen = false;
+  for (int f = 0; f < 6; ++f) {
+    Frames(1);
+    claimedSeen = claimedSeen || seen();
+  }
+  EXPECT_FALSE(claimedSeen) << "the press, its drag and its release were the overlay's";
+  EXPECT_GT(Input::mousePosition.y, 250.0f) << "the pointer still moves";
+  Frames(2);
+  EXPECT_TRUE(Input::GetMouseButtonDown(0)) << "a press outside the strip is the game's";
+  Frames(1);
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  ASSERT_EQ(asked.size(), 2u) << "asked once per press, never for moves or releases";
+  EXPECT_FLOAT_EQ(asked[0].y, 20.0f);
+  Input::RemovePressClaimant(id);
+  Input::QueuePointerPress({100, 20});
+  Frames(1);
+  EXPECT_TRUE(Input::GetMouseButtonDown(0)) << "no claimant: the game's";
+}
+
 TEST_F(InputTest, WindowMappingHonoursLetterbox) {
   // A 1080x1200 window with the 540x960 game area scaled to 600x1067 and centred.
   Input::SetWindowMapping(Rect{240, 66.5f, 600, 1067}, 540, 960);
