@@ -118,6 +118,10 @@ def gold_counter(path, name, transform):
 
 # ----- the menu --------------------------------------------------------------
 
+# The bottom 50 dp of the screen (75 px of the 960 high canvas) belong to the
+# banner ad whenever it shows: nothing the player must press sits there.
+
+
 def main_page(p):
     me = p + "/MainPage"
     card = me + "/ContinentCard"
@@ -173,18 +177,18 @@ def main_page(p):
                 "spacing": 18, "childAlignment": 4, "controlChildSize": False}}], markers),
         ]),
         big_button(me, "PlayButton", "PLAY", "#3bb54a", [call(M + "/Pages", "UiManager", "PlayerButton")],
-                   rt((0.5, 0), size=(320, 100), pos=(0, 320))),
-        obj("PlayLevel", rt((0.5, 0), size=(320, 30), pos=(0, 248)), [text("LEVEL 1", 24, "#c9d4ff"), {"type": "LevelLabel"}]),
+                   rt((0.5, 0), size=(320, 100), pos=(0, 322))),
+        obj("PlayLevel", rt((0.5, 0), size=(320, 30), pos=(0, 251)), [text("LEVEL 1", 24, "#c9d4ff"), {"type": "LevelLabel"}]),
         big_button(me, "QualifierButton", "QUALIFIER", "#7b5cff", [call(M + "/Pages", "UiManager", "IntoQualifierMain")],
-                   rt((0.5, 0), size=(290, 76), pos=(100, 155)), icon=ART + "trophy.png"),
+                   rt((0.5, 0), size=(290, 68), pos=(100, 194)), icon=ART + "trophy.png"),
         big_button(me, "ShopButton", "SHOP", "#f28c28", [call(M + "/Pages", "UiManager", "IntoShoppingButton")],
-                   rt((0.5, 0), size=(290, 76), pos=(100, 66)), icon=ART + "coin.png"),
+                   rt((0.5, 0), size=(290, 68), pos=(100, 118)), icon=ART + "coin.png"),
         promo_tile(me),
-        obj("TapHint", rt((0.5, 0), size=(70, 70), pos=(215, 262)), [image("builtin:circle", "#ffffffcc", raycast=False),
+        obj("TapHint", rt((0.5, 0), size=(70, 70), pos=(215, 264)), [image("builtin:circle", "#ffffffcc", raycast=False),
             {"type": "CourseUIContorl", "fields": {"pos": [{"ref": me + "/TapHint"}, {"ref": me + "/TapHintEnd"}],
                                                    "time": 1.2, "loopCount": 4, "curve": "easeInOut"}}], [
             label("Text", "TAP", fill(), size=20, color="#1b2a4e")]),
-        obj("TapHintEnd", rt((0.5, 0), size=(10, 10), pos=(165, 300)), []),
+        obj("TapHintEnd", rt((0.5, 0), size=(10, 10), pos=(165, 302)), []),
         obj("UnlockBanner", rt((0.5, 1), size=(440, 130), pos=(0, -300)), [{"type": "Animator", "fields": {"controller": "ContinentUnlock"}}], [
             obj("Rays", rt(size=(300, 300)), [image("builtin:circle", "#ffd34d30", raycast=False)]),
             obj("Panel", fill(), [image("builtin:rounded:30", "#ffd34d", sliced=True, raycast=False)], [
@@ -197,7 +201,7 @@ def main_page(p):
 
 def promo_tile(p):
     me = p + "/PromoTile"
-    return obj("PromoTile", rt((0, 0), size=(150, 170), pos=(100, 111)), [
+    return obj("PromoTile", rt((0, 0), size=(150, 150), pos=(100, 158)), [
         image("builtin:rounded:20", "#ffffff", sliced=True),
         button(target=me),
         {"type": "Animator", "fields": {"controller": "PromoTile"}},
@@ -208,7 +212,7 @@ def promo_tile(p):
             "defaultSprite": ART + "promo_default.png",
             "ctaText": {"ref": me + "/Cta/Text", "component": "Text"},
             "button": {"ref": me, "component": "Button"}}}], [
-        obj("Icon", rt((0.5, 1), size=(120, 120), pos=(0, -68)), [image(ART + "promo_default.png", raycast=False)]),
+        obj("Icon", rt((0.5, 1), size=(100, 100), pos=(0, -58)), [image(ART + "promo_default.png", raycast=False)]),
         obj("ViceIcon", rt((1, 1), size=(48, 48), pos=(-22, -22)), [image(ART + "promo_default.png", raycast=False)]),
         obj("Cta", rt((0.5, 0), size=(120, 34), pos=(0, 22)), [image("builtin:rounded:16", "#3bb54a", sliced=True, raycast=False)], [
             label("Text", "Play", fill(), size=22)]),
@@ -221,7 +225,7 @@ def shop_page(p):
     lists = []
     for tab, cat in (("ListA", "A"), ("ListB", "B")):
         lp = me + "/" + tab
-        lists.append(obj(tab, rt((0.5, 0), size=(510, 500), pos=(0, 275)), [
+        lists.append(obj(tab, rt((0.5, 0), size=(510, 460), pos=(0, 310)), [
             image("builtin:rounded:24", "#223460", sliced=True),
             {"type": "RectMask2D"},
             {"type": "ScrollRect", "fields": {"content": {"ref": lp + "/Content", "component": "RectTransform"},
