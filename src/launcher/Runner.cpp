@@ -124,8 +124,10 @@ int RunGame(const LaunchOptions& o) {
   Runtime::SetAutoplaySkill(o.autoplaySkill);
   // Started in the menu (or asked to reach a level), autoplay plays the whole
   // game, pressing the menu and result buttons too; started in a match
-  // scene, it plays that match and leaves the result panel alone.
-  if ((o.autoplay && o.scene == "Main") || o.untilLevel > 0) AutoPilot::Install();
+  // scene, it plays that match and leaves the result panel alone. An input
+  // script presses the buttons itself: with one, autoplay only throws (the
+  // pilot pressed NEXT before a scripted HOME could).
+  if ((o.autoplay && o.scene == "Main" && o.scriptPath.empty()) || o.untilLevel > 0) AutoPilot::Install();
   if (o.untilLevel > 0) AutoPilot::StopAtLevel(o.untilLevel);
   // Headless, nothing is drawn: the UI lays out and hit-tests but builds no quads.
   UiSystem::drawEnabled = !o.headless;

@@ -102,3 +102,30 @@ TEST(Program, HeadlessRunTracesSceneAndLogs) {
   EXPECT_EQ(WEXITSTATUS(std::system((exe + " --nope 2> /dev/null").c_str())), 2);
   EXPECT_EQ(WEXITSTATUS(std::system((exe + " --headless --scene NoSuchScene 2> /dev/null").c_str())), 1);
 }
+
+// Autoplay started in the menu presses Play by itself; with an input script
+// the script presses the buttons, so the menu waits for it.
+TEST(Program, AutoplayLeavesTheButtonsToAnInputScript) {
+  const std::string exe = std::string(ARENA_BINARY_DIR) + "/arena";
+  const std::string dir = ::testing::TempDir();
+  const std::string script = dir + "/arena_idle_script.txt";
+  std::ofstream(script) << "at 3.5 move 10 10\n";
+  auto scenes = [&](const std::string& extra) {
+    const std::string trace = dir + "/arena_pilot.jsonl";
+    std::remove((dir + "/arena_pilot.sqlite").c_str());
+    const std::string cmd = exe + " --headless --autoplay --seconds 4 --prefs " + dir + "/arena_pilot.sqlite --trace " +
+                            trace + " " + extra + " > /dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::vector<std::string> out;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+      auto j = nlohmann::json::parse(line);
+      if (j["kind"] == "scene") out.push_back(j["name"]);
+    }
+    return out;
+  };
+  const auto alone = scenes("");
+  ASSERT_GE(alone.size(), 2u) << "the pilot pressed Play";
+  EXPECT_EQ(alone[1], "Game1");
+  EXPECT_EQ(scenes("--script " + script), std::vector<std::string>{"Main"});
+}
