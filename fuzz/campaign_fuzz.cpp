@@ -18,29 +18,8 @@
 
 #include "platform/web/JsonUtility.h"
 
-#if __has_include("promo/UIAds.h")
 #include "promo/UIAds.h"
 using Campaign = PromoAds::UIAds::Campaign;
-#else
-// The menu tile's campaign record, member for member, until the tile is in.
-struct Campaign {
-  std::string ImgMain;
-  std::string ImgVice;
-  std::string CtaText;
-  std::string LandingPage;
-  std::vector<std::string> ImpTracking;
-  std::vector<std::string> ClickTracking;
-  template <class F>
-  void JsonMembers(F& f) {
-    f("ImgMain", ImgMain);
-    f("ImgVice", ImgVice);
-    f("CtaText", CtaText);
-    f("LandingPage", LandingPage);
-    f("ImpTracking", ImpTracking);
-    f("ClickTracking", ClickTracking);
-  }
-};
-#endif
 
 using namespace Arena;
 using Json = nlohmann::json;

@@ -30,7 +30,7 @@ void MeshSkinSwitcher::Update() {
 void MeshSkinSwitcher::ChangeCharacter(int i) {
   MeshFilter* h = holder_.get();
   if (!h || i < 0 || i >= static_cast<int>(meshes.size())) return;
-  h->SetMesh(nullptr);  // back to drawing the spec, whatever was set before
+  h->SetMesh(nullptr);  // back to drawing its MeshSpec, whatever was set before
   h->spec = meshes[i];
 }
 

@@ -22,7 +22,7 @@ class MeshFilter : public Component {
   /// This filter's own copy of the mesh, made on first call: edit it freely
   /// (call MarkDirty after). nullptr when there is no shape.
   Mesh* mesh();
-  /// Draws m from now on (nullptr: back to the spec's shape).
+  /// Draws m from now on (nullptr: back to the shape its MeshSpec describes).
   void SetMesh(std::shared_ptr<Mesh> m);
 
  private:

@@ -131,7 +131,7 @@ TEST(MeshSpec, ReadsTheFileForm) {
   MeshSpec arm = MeshSpec::FromJson(nlohmann::json::parse(R"({"shape":"capsule","radius":0.1,"height":0.6,"center":[0,-0.3,0]})"));
   EXPECT_NEAR(arm.Build()->bounds().center.y, -0.3f, 1e-5f);
 
-  // Round trip through the file form keeps the spec.
+  // Round trip through the file form keeps the mesh description.
   for (const MeshSpec& m : {s, p, arm, MeshSpec::Torus(1, 0.2f, 30, 10), MeshSpec::Box({1, 2, 3})})
     EXPECT_EQ(MeshSpec::FromJson(m.ToJson()), m) << m.ToJson().dump();
   EXPECT_EQ(MeshSpec::FromJson(nullptr).shape, MeshSpec::Shape::None);
