@@ -211,13 +211,30 @@ def score_hit():
     ])
 
 
+# The tutorial card stands just above the player's head (the player's figure
+# takes roughly 120..310 px from the bottom of the screen), clear of the
+# thrower and below the targets, and drifts up three times like the drag it
+# asks for; CourseUIContorl hides it after the third pass.
+COURSE_Y = 362
+COURSE_DRIFT = 30
+
+
 def course(name, line1, line2):
-    return node(name, rt((0.5, 0), (0.5, 0), (0, 250), (470, 150)), [image("#000000aa", "builtin:rounded:30")], [
-        node("Arrow", rt(pos=(-175, 0), size=(70, 70)), [image(GOLD, "builtin:circle")], [
-            node("Up", rt((0, 0), (1, 1), (0, 2), (0, 0)), [text("^", 52, INK, shadow=False)])]),
-        label("Line1", line1, (45, 22), (340, 50), 30, WHITE),
-        label("Line2", line2, (45, -26), (340, 40), 21, "#ffe082", bold=False),
+    return node(name, rt((0.5, 0), (0.5, 0), (0, COURSE_Y), (430, 92)), [
+        image("#000000aa", "builtin:rounded:28"),
+        {"type": "CourseUIContorl", "fields": {"pos": [{"ref": f"Hud/{name}"}, {"ref": f"Hud/{name}End"}],
+                                               "time": 3, "loopCount": 3, "curve": "easeInOut"}},
+    ], [
+        node("Arrow", rt(pos=(-168, 0), size=(60, 60)), [image(GOLD, "builtin:circle")], [
+            node("Up", rt((0, 0), (1, 1), (0, 2), (0, 0)), [text("^", 44, INK, shadow=False)])]),
+        label("Line1", line1, (38, 16), (330, 40), 28, WHITE),
+        label("Line2", line2, (38, -20), (330, 30), 19, "#ffe082", bold=False),
     ], active=False)
+
+
+def course_end(name):
+    """Where each pass of the tutorial card ends."""
+    return node(name + "End", rt((0.5, 0), (0.5, 0), (0, COURSE_Y + COURSE_DRIFT), (10, 10)))
 
 
 def win_deco():
@@ -365,6 +382,8 @@ def hud():
         score_hit(),
         course("Course", "Drag up to throw!", "Let go to shoot at the targets"),
         course("Course2", "Watch the moving wall!", "Time your throw to get past it"),
+        course_end("Course"),
+        course_end("Course2"),
         win_deco(),
         win_panel(),
         fail_panel(),
@@ -398,6 +417,7 @@ def hud():
         "basicScore": 5,
         "playerScorePos": {"ref": p + "PlayerRow/PlayerScorePos", "component": "RectTransform"},
         "aiScorePos": {"ref": p + "RivalRow/AiScorePos", "component": "RectTransform"},
+        "aiRow": {"ref": p + "RivalRow"},
         "scoreObj": {"prefab": "ScoreMarker"},
     }})
     return {"name": "Hud", "object": root}

@@ -73,6 +73,7 @@ void GameUi::Reflect(Fields& f) {
   f("roomControl", roomControl);
   f("playerScorePos", playerScorePos);
   f("aiScorePos", aiScorePos);
+  f("aiRow", aiRow);
   f("scoreObj", scoreObj);
 }
 
@@ -168,6 +169,8 @@ void GameUi::SetRow(std::vector<Ref<GameObject>>& row, int s) {
 
 void GameUi::SetPlayerScore(int s) { SetRow(playerScoreArray, s); }
 void GameUi::SetAiScore(int s) { SetRow(aiScoreArray, s); }
+
+void GameUi::ShowAiRow(bool isShow) { Show(aiRow, isShow); }
 
 // ----- hints -------------------------------------------------------------------
 

@@ -92,6 +92,8 @@ class GameUi : public Behaviour {
   /// Parents of the two rows of score markers.
   Ref<Transform> playerScorePos;
   Ref<Transform> aiScorePos;
+  /// The rival's whole score row (caption and markers); a solo match hides it.
+  Ref<GameObject> aiRow;
   /// One score marker (carries ScoreUI).
   Ref<GameObject> scoreObj;
 
@@ -107,6 +109,8 @@ class GameUi : public Behaviour {
   void SetPlayerScore(int score);
   /// The same on the rival's row.
   void SetAiScore(int score);
+  /// Shows or hides the rival's score row (aiRow); its markers keep counting.
+  void ShowAiRow(bool isShow);
   /// Forwards to the hint control ("hitTextControl为空" without one).
   void ShowHitText(const std::string& textCurrent, HitType hit);
   /// Shows the score hint object.

@@ -8,6 +8,13 @@ namespace Arena {
 
 ARENA_REGISTER_COMPONENT(PvPRoom4)
 
+void PvPRoom4::Start() {
+  RoomControl::Start();
+  // The rival never throws in a solo match, so an empty rival row would only
+  // suggest a duel.
+  if (gameUi) gameUi->ShowAiRow(false);
+}
+
 void PvPRoom4::Update() {
   if (isDetectionWin) isWin();
   ReviveCheck();

@@ -5,7 +5,7 @@
 // running out of balls with the last one stopped loses.
 //
 // Moments: Start = the shared start sequence (RoomControl) with this room's
-// InitCharacter; Update = the winner check while isDetectionWin, then the
+// InitCharacter, then the HUD's rival row hidden (no rival scores here); Update = the winner check while isDetectionWin, then the
 // revive check (the revive refills the player's balls).
 
 #include "match/RoomControl.h"
@@ -14,6 +14,8 @@ namespace Arena {
 
 class PvPRoom4 : public RoomControl {
  public:
+  /// The shared start sequence, then the HUD shows the player's row only.
+  void Start() override;
   void Update() override;
 
   /// Vibration, "Perfect", one point for the ball's side (num is ignored);

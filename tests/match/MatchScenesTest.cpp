@@ -8,6 +8,7 @@
 #include <string>
 
 #include "audio/AudioManager.h"
+#include "hud/GameUi.h"
 #include "match/GameManager.h"
 #include "match/RoomControl.h"
 #include "match/StrangerControl.h"
@@ -16,6 +17,10 @@
 #include "platform/scene/SceneManager.h"
 #include "targets/TargetScripts.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "progress/GameData.h"
 #include "progress/ReadCSV.h"
@@ -153,6 +158,64 @@ TEST_F(MatchScenes, RoomsThrowersWallsCrowdAndSounds) {
     for (auto& s : AudioManager::singleton->sounds) sounds.push_back(s.name);
     for (const char* needed : {"BGM", "Ball", "Perfect", "Clap", "Ding", "Cheer", "Lose"})
       EXPECT_NE(std::find(sounds.begin(), sounds.end(), needed), sounds.end()) << needed;
+  }
+}
+
+TEST_F(MatchScenes, OnlyTheSoloRoomHidesTheRivalsScoreRow) {
+  for (const Kind& k : kKinds) {
+    SCOPED_TRACE(k.scene);
+    Load(k.scene, k.digit - 1);
+    auto* ui = FindObjectOfType<GameUi>();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(ui->aiRow, nullptr);
+    EXPECT_TRUE(ui->aiRow->transform()->IsChildOf(ui->transform()));
+    EXPECT_EQ(ui->aiRow->activeSelf(), k.rivalThrows);
+    ASSERT_NE(ui->playerScorePos, nullptr);
+    EXPECT_TRUE(ui->playerScorePos->gameObject()->activeInHierarchy());
+  }
+}
+
+// The screen rect around everything drawn under obj, as the main camera projects it.
+Rect DrawnScreenRect(GameObject* obj) {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (MeshRenderer* r : obj->GetComponentsInChildren<MeshRenderer>()) {
+    const MeshBounds b = r->worldBounds();
+    for (int i = 0; i < 8; ++i) {
+      const Vector3 c = b.center + Vector3{(i & 1) ? b.extents.x : -b.extents.x, (i & 2) ? b.extents.y : -b.extents.y,
+                                           (i & 4) ? b.extents.z : -b.extents.z};
+      const Vector3 p = Camera::main()->WorldToScreenPoint(c);
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+TEST_F(MatchScenes, TutorialCardStaysClearOfThePlayerAndGoesAfterItsPasses) {
+  for (const Kind& k : kKinds) {
+    SCOPED_TRACE(k.scene);
+    Load(k.scene, 0);  // the first level shows the card
+    auto* ui = FindObjectOfType<GameUi>();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(ui->CourseObj, nullptr);
+    GameObject* card = ui->CourseObj.get();
+    EXPECT_TRUE(card->activeSelf());
+    const Rect player = DrawnScreenRect(GameObject::Find("Player"));
+    ASSERT_GT(player.height, 100.0f) << "the player is on screen";
+    // Through its passes the card drifts up and never reaches down to the player.
+    for (double t = 0; t < 8.9; t += 0.5) {
+      Canvas::ForceUpdateCanvases();
+      const Rect shown = RectTransform::Of(card)->ScreenRect();
+      EXPECT_FALSE(Overlap(shown, player)) << "at " << t << " s the card " << shown.y << ".." << shown.yMax()
+                                           << " covers the player " << player.y << ".." << player.yMax();
+      Seconds(0.5);
+    }
+    // Three passes of three seconds, then it hides itself.
+    Seconds(0.3);
+    EXPECT_FALSE(card->activeSelf());
   }
 }
 
