@@ -5,6 +5,8 @@
 #include "platform/deform/SquashStretch.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Prefabs.h"
 #include "progress/GameData.h"
@@ -98,6 +100,71 @@ TEST_F(PrefabsTest, RingsGoalBallAndBarrierAreAssembled) {
   EXPECT_NEAR(bo->transform()->position().x, -2.5f, 0.1f);  // through both points in one pass
   EXPECT_TRUE(room->reports.empty());
   EXPECT_EQ(Logged("未找到目标环的总体控制"), 0);
+}
+
+TEST_F(PrefabsTest, GoalBallCopyKeepsItsHeightThroughAGoalAndGoesHome) {
+  // A room's gravity and a floor: during the pass-through after a goal the
+  // ball meets nothing, the floor included, so only its frozen height keeps it in the room.
+  Physics::gravity = {0, -60, 0};
+  MakeBox("Floor", {0, -0.5f, 0}, {20, 1, 40});
+  MakeBox("PlayerGoal", {0, 1, 6}, {8, 3, 0.5f}, "PlayerWin");
+  GameObject* home = Instantiate(Prefabs::Get("TargetGoalBall"));
+  home->transform()->SetPosition({0, 0.62f, 0});
+  TargetBall* goal = home->GetComponentInChildren<TargetBall>();
+  ASSERT_TRUE(goal);
+  auto* rb = goal->GetComponent<Rigidbody>();
+  auto* col = goal->GetComponent<Collider>();
+  EXPECT_EQ(rb->constraints, RigidbodyConstraints::FreezePositionY);
+  EXPECT_FLOAT_EQ(rb->drag, 0.8f);
+  Frames(1);
+  rb->velocity = {0, 0, 8};
+  float lowest = 1e9f, highest = -1e9f;
+  bool passedThrough = false;
+  for (int i = 0; i < 60 * 6; ++i) {
+    Frames(1);
+    const float y = goal->transform()->position().y;
+    lowest = std::min(lowest, y);
+    highest = std::max(highest, y);
+    passedThrough = passedThrough || col->isTrigger;
+  }
+  ASSERT_EQ(room->reports.size(), 1u);
+  EXPECT_EQ(room->reports[0].master, BallMaster::Player);
+  EXPECT_TRUE(passedThrough);
+  EXPECT_NEAR(lowest, 0.62f, 0.01f) << "it fell while passing through";
+  EXPECT_NEAR(highest, 0.62f, 0.01f);
+  // Back home, solid again, and its drag has all but stopped it.
+  EXPECT_FALSE(col->isTrigger);
+  EXPECT_LT(goal->transform()->localPosition.magnitude(), 0.5f);
+  EXPECT_LT(rb->velocity.magnitude(), 1.0f);
+}
+
+TEST_F(PrefabsTest, RingsAreDrawnFlatWhereTheirTriggersLie) {
+  GameObject* rings = Instantiate(Prefabs::Get("TargetRings"));
+  rings->transform()->SetPosition({0, 0, 4});
+  Frames(1);
+  auto loops = rings->GetComponentsInChildren<TargetLoop>();
+  ASSERT_EQ(loops.size(), 3u);
+  for (TargetLoop* loop : loops) {
+    SCOPED_TRACE(loop->gameObject()->name);
+    auto* box = loop->GetComponent<BoxCollider>();
+    auto* ring = loop->GetComponentInChildren<MeshRenderer>();
+    ASSERT_TRUE(box && ring);
+    const Bounds trigger = box->bounds();
+    const MeshBounds drawn = ring->worldBounds();
+    // Flat: wide across the floor, thin upright, like the trigger box.
+    EXPECT_LT(drawn.extents.y, 0.2f);
+    EXPECT_GT(drawn.extents.x, 0.3f);
+    EXPECT_LT(trigger.extents().y, trigger.extents().x);
+    // The trigger stands on the floor and the drawn ring lies on the floor
+    // (its tube half sunk in), with its round edge reaching about the trigger's sides.
+    EXPECT_NEAR(trigger.min().y, 0.0f, 0.02f);
+    EXPECT_NEAR(drawn.center.y, 0.0f, 0.05f);
+    EXPECT_LE(drawn.max().y, trigger.max().y);
+    EXPECT_NEAR(drawn.center.x, trigger.center.x, 1e-3f);
+    EXPECT_NEAR(drawn.center.z, trigger.center.z, 1e-3f);
+    EXPECT_NEAR(drawn.extents.x, trigger.extents().x, 0.15f);
+    EXPECT_NEAR(drawn.extents.z, trigger.extents().z, 0.15f);
+  }
 }
 
 }  // namespace
