@@ -1,5 +1,6 @@
 #include "platform/deform/SquashStretch.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/scene/ComponentRegistry.h"
@@ -67,6 +68,27 @@ void DeformNormals(const std::vector<Vector3>& in, std::vector<Vector3>& out, Ve
 }
 
 }  // namespace SquashStretchMath
+
+namespace {
+std::vector<SquashStretch*>& List() {
+  static std::vector<SquashStretch*> list;
+  return list;
+}
+void Unlist(SquashStretch* s) {
+  auto& l = List();
+  l.erase(std::remove(l.begin(), l.end(), s), l.end());
+}
+}  // namespace
+
+SquashStretch::~SquashStretch() { Unlist(this); }
+
+void SquashStretch::OnEnable() {
+  if (std::find(List().begin(), List().end(), this) == List().end()) List().push_back(this);
+}
+void SquashStretch::OnDisable() { Unlist(this); }
+void SquashStretch::OnDestroy() { Unlist(this); }
+
+const std::vector<SquashStretch*>& SquashStretch::Enabled() { return List(); }
 
 void SquashStretch::Reflect(Fields& f) {
   Behaviour::Reflect(f);

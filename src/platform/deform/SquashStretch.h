@@ -30,10 +30,11 @@ void DeformNormals(const std::vector<Vector3>& in, std::vector<Vector3>& out, Ve
 }  // namespace SquashStretchMath
 
 /// The deformer component: the ball's driver writes `strength`; the renderer
-/// reads LocalMatrix() (or calls Deform) when it draws the object's mesh.
-/// While disabled it leaves the mesh alone.
+/// multiplies LocalMatrix() into the model matrix of every mesh on its object
+/// and below it. While disabled it leaves the mesh alone.
 class SquashStretch : public Behaviour {
  public:
+  ~SquashStretch() override;
   /// Signed strength: positive stretches along the axis, negative squashes.
   float strength = 0.0f;
   /// Axis in the object's local space (up by default).
@@ -42,6 +43,13 @@ class SquashStretch : public Behaviour {
   Vector3 pivot = Vector3::zero();
 
   void Reflect(Fields& f) override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  /// Deformers enabled on active objects, in the order they were enabled
+  /// (what the renderer looks through each frame).
+  static const std::vector<SquashStretch*>& Enabled();
 
   /// The deformation as a matrix in the object's local space (identity when disabled).
   Matrix4x4 LocalMatrix() const;

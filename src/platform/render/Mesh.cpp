@@ -15,7 +15,7 @@ Mesh::~Mesh() {
 
 void Mesh::MarkDirty() { ++version_; }
 
-const Bounds& Mesh::bounds() const {
+const MeshBounds& Mesh::bounds() const {
   if (boundsVersion_ == version_) return bounds_;
   boundsVersion_ = version_;
   if (vertices.empty()) {

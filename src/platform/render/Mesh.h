@@ -10,8 +10,10 @@
 
 namespace Arena {
 
-/// Axis-aligned box: centre and half extents.
-struct Bounds {
+/// Axis-aligned box: centre and half extents. (Named apart from the physics
+/// layer's Bounds, which holds full sizes: one name for two layouts would let
+/// the linker pick either's inline members in a build that does not inline them.)
+struct MeshBounds {
   Vector3 center;
   Vector3 extents;
   Vector3 min() const { return center - extents; }
@@ -44,7 +46,7 @@ class Mesh {
   /// Bumped by MarkDirty.
   uint32_t version() const { return version_; }
   /// Box around the vertices (object space), recomputed after MarkDirty.
-  const Bounds& bounds() const;
+  const MeshBounds& bounds() const;
   /// Smooth normals from the triangles (area weighted), then MarkDirty.
   void RecalculateNormals();
   /// A deep copy (no GPU state), named like this one.
@@ -58,7 +60,7 @@ class Mesh {
  private:
   uint32_t version_ = 1;
   mutable uint32_t boundsVersion_ = 0;
-  mutable Bounds bounds_;
+  mutable MeshBounds bounds_;
 };
 
 }  // namespace Arena

@@ -43,12 +43,12 @@ Mesh* MeshRenderer::drawnMesh() const {
   return mf ? mf->sharedMesh() : nullptr;
 }
 
-Bounds MeshRenderer::worldBounds() const {
+MeshBounds MeshRenderer::worldBounds() const {
   Transform* t = transform();
   if (!t) return {};
   Mesh* m = drawnMesh();
   if (!m) return {t->position(), {}};
-  const Bounds& b = m->bounds();
+  const MeshBounds& b = m->bounds();
   // Transform the local box's eight corners and box them again.
   Matrix4x4 w = t->localToWorldMatrix();
   Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};

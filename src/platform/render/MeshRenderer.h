@@ -27,7 +27,7 @@ class MeshRenderer : public Behaviour {
   /// The object's mesh (from its MeshFilter), nullptr when there is none.
   Mesh* drawnMesh() const;
   /// The mesh bounds in world space (a point at the position without a mesh).
-  Bounds worldBounds() const;
+  MeshBounds worldBounds() const;
 
   /// Renderers enabled on active objects, in the order they were enabled.
   static const std::vector<MeshRenderer*>& Enabled();

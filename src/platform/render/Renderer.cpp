@@ -7,9 +7,12 @@
 
 #include "platform/core/Debug.h"
 #include "platform/input/Screen.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DeformSet.h"
 #include "platform/render/DrawList2D.h"
 #include "platform/render/GL.h"
+#include "platform/render/HapticCue.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/MeshSpec.h"
@@ -70,6 +73,7 @@ struct Renderer::Impl {
   std::set<const Mesh*> badMeshes;  // logged once each
   std::set<unsigned> mipmapped;     // texture names with a mip chain
   std::vector<float> quadVerts;
+  DeformSet deform;  // this frame's squash and stretch
 
   void ReleaseTargets() {
     if (msFbo) gl::DeleteFramebuffers(1, &msFbo);
@@ -392,6 +396,63 @@ void Renderer::FinishQuads() {
   list.Clear();
 }
 
+void Renderer::DrawQuads(const std::vector<Quad2D>& quads, int w, int h) {
+  if (quads.empty()) return;
+  Impl& I = *impl_;
+  {
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    std::vector<float>& v = I.quadVerts;
+    v.clear();
+    v.reserve(quads.size() * 48);
+    for (const Quad2D& q : quads) {
+      Vector2 c = q.rect.center();
+      float hw = q.rect.width * 0.5f, hh = q.rect.height * 0.5f;
+      float a = q.rotationDeg * Mathf::Deg2Rad, ca = std::cos(a), sa = std::sin(a);
+      // Corners bottom-left, bottom-right, top-right, top-left; positive degrees turn anticlockwise.
+      const float cx[4] = {-hw, hw, hw, -hw}, cy[4] = {-hh, -hh, hh, hh};
+      const float u[4] = {q.uv.x, q.uv.xMax(), q.uv.xMax(), q.uv.x};
+      const float t[4] = {q.uv.y, q.uv.y, q.uv.yMax(), q.uv.yMax()};
+      for (int k : {0, 1, 2, 0, 2, 3}) {
+        v.insert(v.end(), {c.x + cx[k] * ca - cy[k] * sa, c.y + cx[k] * sa + cy[k] * ca, u[k], t[k], q.color.r,
+                           q.color.g, q.color.b, q.color.a});
+      }
+    }
+    I.quad.Use();
+    I.quad.Set("uScreen", Vector2{static_cast<float>(w), static_cast<float>(h)});
+    I.quad.Set("uTex", 0);
+    gl::BindVertexArray(I.quadVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, I.quadVbo);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+    gl::ActiveTexture(GL_TEXTURE0);
+    // Runs of quads with the same picture and clip go in one call.
+    size_t i = 0;
+    const size_t n = quads.size();
+    while (i < n) {
+      const Quad2D& first = quads[i];
+      size_t j = i + 1;
+      while (j < n && quads[j].texture == first.texture && quads[j].clipped == first.clipped &&
+             (!first.clipped || quads[j].clip == first.clip))
+        ++j;
+      if (first.clipped) {
+        int x0 = static_cast<int>(std::floor(first.clip.x)), y0 = static_cast<int>(std::floor(first.clip.y));
+        int x1 = static_cast<int>(std::ceil(first.clip.xMax())), y1 = static_cast<int>(std::ceil(first.clip.yMax()));
+        gl::Enable(GL_SCISSOR_TEST);
+        gl::Scissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+      } else {
+        gl::Disable(GL_SCISSOR_TEST);
+      }
+      gl::BindTexture(GL_TEXTURE_2D, first.texture ? Upload(*first.texture) : I.whiteTex);
+      gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(i * 6), static_cast<GLsizei>((j - i) * 6));
+      ++stats_.drawCalls;
+      i = j;
+    }
+    gl::Disable(GL_SCISSOR_TEST);
+  }
+}
+
 void Renderer::OnDraw() {
   Impl& I = *impl_;
   if (!Window::IsOpen() || !I.ready) {
@@ -448,12 +509,14 @@ void Renderer::OnDraw() {
     const Vector3 camPos = cam->transform()->position();
     bool haveBounds = false;
     Vector3 lo, hi;
+    // Squash and stretch bends the model matrix of everything below a deformer.
+    I.deform.Collect();
     for (MeshRenderer* r : MeshRenderer::Enabled()) {
       if (!r->isActiveAndEnabled()) continue;
       Mesh* m = r->drawnMesh();
       if (!m || !I.UploadMesh(*m)) continue;
-      DrawItem item{r, m, r->transform()->localToWorldMatrix(), 0.0f};
-      Bounds b = r->worldBounds();
+      DrawItem item{r, m, I.deform.Model(r->transform()), 0.0f};
+      MeshBounds b = r->worldBounds();
       item.distance = Vector3::Distance(b.center, camPos);
       (r->material.transparent() ? transparent : opaque).push_back(item);
       Vector3 bmin = b.min(), bmax = b.max();
@@ -523,7 +586,12 @@ void Renderer::OnDraw() {
     // Lit pass.
     Shader& L = I.lit;
     L.Use();
-    L.Set("uViewProj", cam->projectionMatrix() * cam->worldToCameraMatrix());
+    // A vibration shakes the view of the room (not the UI) for its short cue.
+    Matrix4x4 shake;
+    const Vector2 offset = HapticCue::Shake(Haptics::CueStrength(), Engine::Get().time());
+    shake.at(0, 3) = 2.0f * offset.x / static_cast<float>(w);
+    shake.at(1, 3) = 2.0f * offset.y / static_cast<float>(h);
+    L.Set("uViewProj", shake * cam->projectionMatrix() * cam->worldToCameraMatrix());
     L.Set("uCameraPos", camPos);
     L.Set("uTex", 0);
     L.Set("uShadowMap", 1);
@@ -594,60 +662,12 @@ void Renderer::OnDraw() {
   }
 
   // --- 2D quads -------------------------------------------------------------
-  DrawList2D& list = DrawList2D::Get();
-  if (!list.quads.empty()) {
-    gl::Disable(GL_DEPTH_TEST);
-    gl::Disable(GL_CULL_FACE);
-    gl::Enable(GL_BLEND);
-    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    std::vector<float>& v = I.quadVerts;
-    v.clear();
-    v.reserve(list.quads.size() * 48);
-    for (const Quad2D& q : list.quads) {
-      Vector2 c = q.rect.center();
-      float hw = q.rect.width * 0.5f, hh = q.rect.height * 0.5f;
-      float a = q.rotationDeg * Mathf::Deg2Rad, ca = std::cos(a), sa = std::sin(a);
-      // Corners bottom-left, bottom-right, top-right, top-left; positive degrees turn anticlockwise.
-      const float cx[4] = {-hw, hw, hw, -hw}, cy[4] = {-hh, -hh, hh, hh};
-      const float u[4] = {q.uv.x, q.uv.xMax(), q.uv.xMax(), q.uv.x};
-      const float t[4] = {q.uv.y, q.uv.y, q.uv.yMax(), q.uv.yMax()};
-      for (int k : {0, 1, 2, 0, 2, 3}) {
-        v.insert(v.end(), {c.x + cx[k] * ca - cy[k] * sa, c.y + cx[k] * sa + cy[k] * ca, u[k], t[k], q.color.r,
-                           q.color.g, q.color.b, q.color.a});
-      }
-    }
-    I.quad.Use();
-    I.quad.Set("uScreen", Vector2{static_cast<float>(w), static_cast<float>(h)});
-    I.quad.Set("uTex", 0);
-    gl::BindVertexArray(I.quadVao);
-    gl::BindBuffer(GL_ARRAY_BUFFER, I.quadVbo);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
-    gl::ActiveTexture(GL_TEXTURE0);
-    // Runs of quads with the same picture and clip go in one call.
-    size_t i = 0;
-    const size_t n = list.quads.size();
-    while (i < n) {
-      const Quad2D& first = list.quads[i];
-      size_t j = i + 1;
-      while (j < n && list.quads[j].texture == first.texture && list.quads[j].clipped == first.clipped &&
-             (!first.clipped || list.quads[j].clip == first.clip))
-        ++j;
-      if (first.clipped) {
-        int x0 = static_cast<int>(std::floor(first.clip.x)), y0 = static_cast<int>(std::floor(first.clip.y));
-        int x1 = static_cast<int>(std::ceil(first.clip.xMax())), y1 = static_cast<int>(std::ceil(first.clip.yMax()));
-        gl::Enable(GL_SCISSOR_TEST);
-        gl::Scissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
-      } else {
-        gl::Disable(GL_SCISSOR_TEST);
-      }
-      gl::BindTexture(GL_TEXTURE_2D, first.texture ? Upload(*first.texture) : I.whiteTex);
-      gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(i * 6), static_cast<GLsizei>((j - i) * 6));
-      ++stats_.drawCalls;
-      i = j;
-    }
-    stats_.quads = static_cast<int>(n);
-    gl::Disable(GL_SCISSOR_TEST);
-  }
+  DrawQuads(DrawList2D::Get().quads, w, h);
+  // The visible cue of a vibration lines the screen's edges, above the UI.
+  const std::vector<Quad2D> flash =
+      HapticCue::Flash(Haptics::CueStrength(), static_cast<float>(w), static_cast<float>(h));
+  DrawQuads(flash, w, h);
+  stats_.quads = static_cast<int>(DrawList2D::Get().quads.size());
   FinishQuads();
 
   // --- resolve, screenshots, window --------------------------------------

@@ -60,6 +60,8 @@ class Renderer : public Module {
   Renderer();
   ~Renderer() override;
   void FinishQuads();
+  /// Draws screen quads over what is in the bound target (w x h pixels).
+  void DrawQuads(const std::vector<Quad2D>& quads, int w, int h);
   std::unique_ptr<Impl> impl_;
   Stats stats_;
   std::vector<Quad2D> lastQuads_;

@@ -95,7 +95,7 @@ TEST(Primitives, ExtentsMatchTheirSize) {
       {"plane", Primitives::Plane({10, 4}, 2), {5, 0, 2}},
   };
   for (auto& c : cases) {
-    Bounds b = c.mesh->bounds();
+    MeshBounds b = c.mesh->bounds();
     EXPECT_NEAR(b.extents.x, c.extents.x, 1e-4f) << c.name;
     EXPECT_NEAR(b.extents.y, c.extents.y, 1e-4f) << c.name;
     EXPECT_NEAR(b.extents.z, c.extents.z, 1e-4f) << c.name;

@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <set>
 
+#include "platform/deform/SquashStretch.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList2D.h"
+#include "platform/render/HapticCue.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -225,4 +228,84 @@ TEST_F(RenderScreenshot, RoomFromTheSceneFileLooksTheSame) {
   auto shot = Shoot("render_room_file.png");
   ASSERT_NE(shot, nullptr);
   CheckRoom(*shot, room);
+}
+
+namespace {
+// The span of white (the unlit ball) along one row or column through (x, y);
+// the warm edge flash is not white.
+struct Span {
+  int lo = -1, hi = -1;
+  float mid() const { return (lo + hi) * 0.5f; }
+  int length() const { return lo < 0 ? 0 : hi - lo + 1; }
+};
+Span BrightSpan(const Texture& t, int x, int y, bool alongRow) {
+  Span s;
+  const int n = alongRow ? t.width : t.height;
+  for (int i = 0; i < n; ++i) {
+    Pixel p = alongRow ? At(t, static_cast<float>(i), static_cast<float>(y))
+                       : At(t, static_cast<float>(x), static_cast<float>(i));
+    if (p.b < 150) continue;
+    if (s.lo < 0) s.lo = i;
+    s.hi = i;
+  }
+  return s;
+}
+}  // namespace
+
+TEST_F(RenderScreenshot, SquashShowsOnTheBallAndAVibrationShakesTheViewAndFlashesTheEdges) {
+  GameObject* camGo = GameObject::Create("Main Camera");
+  camGo->tag = "MainCamera";
+  camGo->transform()->localPosition = {0, 0, -6};
+  auto* cam = camGo->AddComponent<Camera>();
+  cam->clearFlags = Camera::ClearFlags::SolidColor;
+  cam->backgroundColor = Color::black();
+  GameObject* sunGo = GameObject::Create("Sun");
+  sunGo->AddComponent<Light>()->shadows = false;
+  // As the ball is built: the deformer on the object above the drawn skin.
+  GameObject* holder = GameObject::Create("BallMesh");
+  auto* squash = holder->AddComponent<SquashStretch>();
+  GameObject* skin = GameObject::Create("Skin", holder->transform());
+  skin->AddComponent<MeshFilter>()->spec = MeshSpec::Sphere(1.0f);
+  auto* r = skin->AddComponent<MeshRenderer>();
+  r->material.color = Color::white();
+  r->material.lit = false;
+
+  auto round = Shoot("render_squash_none.png");
+  ASSERT_NE(round, nullptr);
+  const Span w0 = BrightSpan(*round, 0, 480, true), h0 = BrightSpan(*round, 270, 0, false);
+  ASSERT_GT(w0.length(), 50);
+  EXPECT_NEAR(w0.length(), h0.length(), 3);
+
+  squash->strength = -0.5f;
+  auto flat = Shoot("render_squash.png");
+  ASSERT_NE(flat, nullptr);
+  const Span w1 = BrightSpan(*flat, 0, 480, true), h1 = BrightSpan(*flat, 270, 0, false);
+  // Half as tall about its centre, wider by 1/sqrt(0.5) (perspective blurs the figures a little).
+  EXPECT_NEAR(static_cast<float>(h1.length()) / h0.length(), 0.5f, 0.06f);
+  EXPECT_NEAR(static_cast<float>(w1.length()) / w0.length(), 1.0f / std::sqrt(0.5f), 0.08f);
+  EXPECT_NEAR(h1.mid(), h0.mid(), 2.0f);
+  EXPECT_LT(At(*flat, 5, 480).luma(), 5) << "no flash without a vibration";
+
+  squash->strength = 0.0f;
+  Haptics::Vibrate();
+  auto shaken = Shoot("render_haptic.png", 1);
+  ASSERT_NE(shaken, nullptr);
+  const float cue = Haptics::CueStrength();
+  ASSERT_GT(cue, 0.5f);
+  const Vector2 offset = HapticCue::Shake(cue, Engine::Get().time());
+  const Span w2 = BrightSpan(*shaken, 0, 480, true), h2 = BrightSpan(*shaken, 270, 0, false);
+  EXPECT_NEAR(w2.mid() - w0.mid(), offset.x, 1.5f);
+  EXPECT_NEAR(h2.mid() - h0.mid(), offset.y, 1.5f);
+  // The warm flash along every edge, the middle of each side.
+  for (Vector2 edge : {Vector2{3, 480}, Vector2{536, 480}, Vector2{270, 3}, Vector2{270, 956}}) {
+    Pixel p = At(*shaken, edge.x, edge.y);
+    EXPECT_GT(p.r, 90) << edge.x << "," << edge.y;
+    EXPECT_GT(p.r, p.b + 30) << edge.x << "," << edge.y;
+  }
+  // Over after its 0.2 s.
+  for (int i = 0; i < 15; ++i) Engine::Get().Frame(1.0 / 60);
+  auto calm = Shoot("render_haptic_after.png");
+  ASSERT_NE(calm, nullptr);
+  EXPECT_LT(At(*calm, 3, 480).luma(), 5);
+  EXPECT_NEAR(BrightSpan(*calm, 0, 480, true).mid(), w0.mid(), 0.6f);
 }
