@@ -2,8 +2,10 @@
 // Internal to the physics folder: what the world keeps per component, and the
 // conversions between our math types and Bullet's. Not for game code.
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -32,9 +34,32 @@ struct Pose {
 };
 
 /// Bitwise equality of plain float records: any change of a value counts.
+/// Vectors and quaternions compare as whole machine words: these tests run
+/// for every component every step, and a memcmp left as a library call costs
+/// more than the test itself (the caller spills its registers around it).
 template <class T>
 inline bool Same(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
+  static_assert(std::is_trivially_copyable_v<T>);
+  const char* pa = reinterpret_cast<const char*>(&a);
+  const char* pb = reinterpret_cast<const char*>(&b);
+  if constexpr (sizeof(T) == 12 || sizeof(T) == 16) {
+    std::uint64_t a0, b0;
+    std::memcpy(&a0, pa, 8);
+    std::memcpy(&b0, pb, 8);
+    if constexpr (sizeof(T) == 12) {
+      std::uint32_t a1, b1;
+      std::memcpy(&a1, pa + 8, 4);
+      std::memcpy(&b1, pb + 8, 4);
+      return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    } else {
+      std::uint64_t a1, b1;
+      std::memcpy(&a1, pa + 8, 8);
+      std::memcpy(&b1, pb + 8, 8);
+      return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+  } else {
+    return std::memcmp(pa, pb, sizeof(T)) == 0;
+  }
 }
 
 /// The parent's transform, inline (this runs for every component every step).
@@ -76,6 +101,8 @@ class PoseWatch {
     inline_[0].r = t->localRotation;
   }
   void Clear() { size_ = 0; }
+  /// Links on the chain as of the last Capture or Compare (1: t is a root).
+  size_t size() const { return size_; }
 
  private:
   struct Link {
@@ -142,6 +169,10 @@ struct BodySlot {
   PhysicMaterial material;
   Vector3 readVelocity, readAngular;  // what the last step left in the component
   Vector3 stepVelocity;               // velocity entering this step's contacts
+  // Whether t is a root, as the last check found it, and which sync that was:
+  // read back in the same step, it spares a walk up to the object.
+  long long checkedSync = -1;
+  bool root = false;
 };
 
 }  // namespace Arena::detail

@@ -56,6 +56,7 @@ float Damping(float drag, float dt) { return std::max(0.0f, 1.0f - drag * dt); }
 
 Vector3 Frozen(Vector3 v, RigidbodyConstraints c, int shift) {
   int bits = static_cast<int>(c) >> shift;
+  if ((bits & 14) == 0) return v;  // the usual body: nothing frozen
   if (bits & 2) v.x = 0;
   if (bits & 4) v.y = 0;
   if (bits & 8) v.z = 0;
@@ -68,14 +69,19 @@ btVector3 Factor(RigidbodyConstraints c, int shift) {
   return {f(2), f(4), f(8)};
 }
 
-bool IsZero(Vector3 v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+// Both zeros count; the three tests are joined without branches.
+bool IsZero(Vector3 v) { return (v.x == 0) & (v.y == 0) & (v.z == 0); }
 
 // The components every physics object carries hear no callbacks; telling
-// them apart by exact type is much cheaper than casting each one.
+// them apart by exact type is much cheaper than casting each one. The type
+// records are compared by address: the game is one program, so each class
+// has one record, and comparing records by name would compare strings for
+// every other type. Were two records of one class ever apart, the component
+// would only go the slow way (a cast, and an empty callback of its base).
 bool IsPhysicsOrTransform(const Component& c) {
-  const std::type_info& t = typeid(c);
-  return t == typeid(Transform) || t == typeid(Rigidbody) || t == typeid(SphereCollider) ||
-         t == typeid(BoxCollider) || t == typeid(CapsuleCollider) || t == typeid(MeshCollider);
+  const std::type_info* t = &typeid(c);
+  return t == &typeid(Transform) || t == &typeid(Rigidbody) || t == &typeid(SphereCollider) ||
+         t == &typeid(BoxCollider) || t == &typeid(CapsuleCollider) || t == &typeid(MeshCollider);
 }
 
 }  // namespace
@@ -91,6 +97,7 @@ struct PhysicsWorld::Impl {
   std::vector<Rigidbody*> bodies;
   std::vector<Collider*> standalone;  // static colliders and triggers (built by Topology)
   bool topologyDirty = true;
+  long long syncs = 0;  // SyncAll calls so far
   Vector3 appliedGravity = Physics::kDefaultGravity;
   long long steps = 0;
 
@@ -125,7 +132,7 @@ struct PhysicsWorld::Impl {
   void SyncStandalone(Collider* c);
   void RebuildBody(BodySlot& b);
   bool CheckBody(BodySlot& b);
-  void ApplyForces(BodySlot& b, float dt);
+  void ApplyForces(BodySlot& b, float dt, bool gravityChanged);
   void ReadBack(float dt);
   void CollectPairs();
   void Deliver();
@@ -242,11 +249,15 @@ void PhysicsWorld::Impl::SyncStandalone(Collider* c) {
   const bool follower = s.body != nullptr;  // a trigger that moves with a body
   const bool created = !s.object;
   PoseWatch::Change change = created ? PoseWatch::Change::Moved : s.watch.Compare(t, nullptr);
+  Collider::ShapeKey key = c->Key();
+  // The usual static collider: built, where it was, with the same shape and
+  // surface. (Its shape was made for its scale and kind when it was built,
+  // and only a move or the topology changes those.)
+  if (change == PoseWatch::Change::None && s.key == key && s.material == c->material) return;
   // Put under another parent: it may now move with a body.
   if (change == PoseWatch::Change::Relinked) topologyDirty = true;
   bool moved = change != PoseWatch::Change::None;
   if (moved) s.pose = s.watch.Capture(t, nullptr);
-  Collider::ShapeKey key = c->Key();
   bool reshape = !s.shape || !(s.key == key) || !Same(s.scale, s.pose.scale) || s.forBody != follower;
   if (reshape) {
     // A new shape needs new collision algorithms: leave and rejoin the broadphase.
@@ -375,32 +386,35 @@ void PhysicsWorld::Impl::RebuildBody(BodySlot& b) {
 bool PhysicsWorld::Impl::CheckBody(BodySlot& b) {
   Rigidbody* rb = b.rb;
   Transform* t = b.t;
-  for (Collider* c : b.solids)
+  const bool wasDirty = b.dirty;
+  if (!wasDirty && (rb->isKinematic != b.kinematic || !(rb->constraints == b.constraints))) b.dirty = true;
+  // One walk over the solids. A solid turned trigger leaves the body: the
+  // topology is redone first, and since that changes the body's solids the
+  // body is rebuilt whatever this walk found before it.
+  for (Collider* c : b.solids) {
     if (c->isTrigger) {
       topologyDirty = true;
       return false;
     }
-  if (!b.dirty) {
-    if (rb->isKinematic != b.kinematic || !(rb->constraints == b.constraints)) b.dirty = true;
-    // A child collider moved or changed relative to the body, or its material changed.
-    for (Collider* c : b.solids) {
-      ColliderSlot& s = *c->slot_;
-      if (!(s.key == c->Key())) b.dirty = true;
-      if (s.t == t) continue;
-      PoseWatch::Change change = s.watch.Compare(s.t, t);
-      if (change == PoseWatch::Change::Relinked) {
-        // Put under another parent: it may belong to another body now.
-        topologyDirty = true;
-        b.dirty = true;
-        return false;
-      }
-      if (change == PoseWatch::Change::Moved) b.dirty = true;
+    if (wasDirty) continue;
+    // A child collider moved or changed relative to the body.
+    ColliderSlot& s = *c->slot_;
+    if (!(s.key == c->Key())) b.dirty = true;
+    if (s.t == t) continue;
+    PoseWatch::Change change = s.watch.Compare(s.t, t);
+    if (change == PoseWatch::Change::Relinked) {
+      // Put under another parent: it may belong to another body now.
+      topologyDirty = true;
+      b.dirty = true;
+      return false;
     }
-    if (!b.solids.empty() && !(b.solids[0]->material == b.material) && b.body) {
-      b.body->setFriction(b.solids[0]->material.friction);
-      b.body->setRestitution(b.solids[0]->material.bounciness);
-      b.material = b.solids[0]->material;
-    }
+    if (change == PoseWatch::Change::Moved) b.dirty = true;
+  }
+  // Its material changed.
+  if (!wasDirty && !b.solids.empty() && !(b.solids[0]->material == b.material) && b.body) {
+    b.body->setFriction(b.solids[0]->material.friction);
+    b.body->setRestitution(b.solids[0]->material.bounciness);
+    b.material = b.solids[0]->material;
   }
   PoseWatch::Change moved = b.dirty ? PoseWatch::Change::None : b.watch.Compare(t, nullptr);
   if (moved == PoseWatch::Change::Relinked) topologyDirty = true;  // its colliders may now belong elsewhere
@@ -430,13 +444,20 @@ bool PhysicsWorld::Impl::CheckBody(BodySlot& b) {
     b.body->updateInertiaTensor();
     b.mass = rb->mass;
   }
+  // The watch now holds the body's current chain of parents.
+  b.root = b.watch.size() == 1;
+  b.checkedSync = syncs;
   return true;
 }
 
 void PhysicsWorld::Impl::SyncAll(float forcesDt) {
-  // Each component is visited once per step (the walks are memory-bound); a
-  // collider turned into or out of a trigger changes the topology, which is
-  // then redone and the walks repeated.
+  ++syncs;
+  const bool gravityChanged = !(Physics::gravity == appliedGravity);
+  // Each component is visited once per step; a collider turned into or out
+  // of a trigger changes the topology, which is then redone and the walks
+  // repeated. Bodies that already took this step's forces before the walk
+  // stopped do not take them twice (the list keeps its order meanwhile).
+  size_t forced = 0;
   for (int round = 0; round < 2; ++round) {
     if (topologyDirty) Topology();
     for (Collider* c : standalone) {
@@ -444,10 +465,13 @@ void PhysicsWorld::Impl::SyncAll(float forcesDt) {
       else SyncStandalone(c);
     }
     if (topologyDirty) continue;
-    for (Rigidbody* rb : bodies) {
-      BodySlot& b = *rb->slot_;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      BodySlot& b = *bodies[i]->slot_;
       if (!CheckBody(b)) break;  // a solid turned trigger: topology first
-      if (forcesDt > 0) ApplyForces(b, forcesDt);
+      if (forcesDt > 0 && i >= forced) {
+        ApplyForces(b, forcesDt, gravityChanged);
+        forced = i + 1;
+      }
     }
     if (!topologyDirty) return;
   }
@@ -456,9 +480,8 @@ void PhysicsWorld::Impl::SyncAll(float forcesDt) {
 // ---------------------------------------------------------------------------
 // Forces, gravity and drag, then after the step poses and velocities back
 
-void PhysicsWorld::Impl::ApplyForces(BodySlot& b, float dt) {
+void PhysicsWorld::Impl::ApplyForces(BodySlot& b, float dt, bool gravityChanged) {
   const Vector3 g = Physics::gravity;
-  const bool gravityChanged = !(g == appliedGravity);
   Rigidbody* rb = b.rb;
   {
     if (rb->isKinematic) {
@@ -466,9 +489,10 @@ void PhysicsWorld::Impl::ApplyForces(BodySlot& b, float dt) {
       return;
     }
     btRigidBody* body = b.body.get();
-    bool poked = rb->wake_ || !IsZero(rb->pendingDv_) || !IsZero(rb->pendingDw_) || !IsZero(rb->pendingTorque_) ||
-                 !Same(rb->velocity, b.readVelocity) || !Same(rb->angularVelocity, b.readAngular) ||
-                 (gravityChanged && rb->useGravity);
+    // Each term is cheap and mostly false: joined without branches.
+    const bool poked = rb->wake_ | !IsZero(rb->pendingDv_) | !IsZero(rb->pendingDw_) | !IsZero(rb->pendingTorque_) |
+                       !Same(rb->velocity, b.readVelocity) | !Same(rb->angularVelocity, b.readAngular) |
+                       (gravityChanged & rb->useGravity);
     rb->wake_ = false;
     if (body) {
       if (poked) body->activate(true);
@@ -516,21 +540,28 @@ void PhysicsWorld::Impl::ReadBack(float dt) {
       const btTransform& tr = body->getWorldTransform();
       p = Ar(tr.getOrigin());
       q = Ar(tr.getRotation());
-      rb->velocity = Ar(body->getLinearVelocity());
-      rb->angularVelocity = Ar(body->getAngularVelocity());
+      // Kept in locals: a vector read back right after it was stored piece by
+      // piece waits for the stores to land.
+      const Vector3 v = Ar(body->getLinearVelocity()), w = Ar(body->getAngularVelocity());
+      rb->velocity = v;
+      rb->angularVelocity = w;
+      b.readVelocity = v;
+      b.readAngular = w;
     } else {
       // A body without solid colliders: nothing touches it; move it here.
       p = b.pose.position + rb->velocity * dt;
       float angle = rb->angularVelocity.magnitude() * dt;
       q = angle > 0 ? (Quaternion::AngleAxis(angle * Mathf::Rad2Deg, rb->angularVelocity) * b.pose.rotation).normalized()
                     : b.pose.rotation;
+      b.readVelocity = rb->velocity;
+      b.readAngular = rb->angularVelocity;
     }
-    b.readVelocity = rb->velocity;
-    b.readAngular = rb->angularVelocity;
     if (Same(p, b.pose.position) && Same(q, b.pose.rotation)) continue;
     b.pose.position = p;
     b.pose.rotation = q;
-    if (!ParentOf(t)) {  // a root: world values are local values
+    // Nothing between this step's sync and here moves objects between parents.
+    const bool root = b.checkedSync == syncs ? b.root : !ParentOf(t);
+    if (root) {  // world values are local values
       t->localPosition = p;
       t->localRotation = q;
       b.watch.UpdateSelf(t);

@@ -266,6 +266,25 @@ TEST_F(PhysicsTest, BodyWhoseOnlyColliderTurnsTriggerPassesThroughThenCollidesAg
   EXPECT_NEAR(rb->position().y, 0.5f, 0.05f);
 }
 
+TEST_F(PhysicsTest, ABodyOfAnotherTurningTriggerDoesNotDoubleTheStepOfTheOthers) {
+  // The falling ball joins first, so it is walked before the goal ball whose
+  // collider turns trigger; that walk stops and starts again after the
+  // topology is redone, and the falling ball must still take one step's
+  // gravity and drag, not two.
+  Rigidbody* falling = Ball("Falling", {0, 100, 0});
+  falling->drag = 0.5f;
+  GameObject* g = Make("GoalBall", {5, 100, 0});
+  auto* mesh = g->AddComponent<MeshCollider>();
+  mesh->SetMesh(CollisionMesh::Sphere());
+  g->AddComponent<Rigidbody>();
+  Steps(3);
+  const float before = falling->velocity.y;
+  mesh->isTrigger = true;
+  Steps(1);
+  const float dt = Time::fixedDeltaTime;
+  EXPECT_NEAR(falling->velocity.y, (before - 9.81f * dt) * (1 - 0.5f * dt), 1e-4f);
+}
+
 TEST_F(PhysicsTest, SleepingBodyWakesWhenPushed) {
   Floor();
   Rigidbody* rb = Ball("Ball", {0, 0.5f, 0});
