@@ -2,8 +2,8 @@
 // The phone's vibration motor, as the game uses it: one default buzz.
 //
 // On the desktop there is no motor: a vibration is counted, written to the
-// trace (kind "haptic") and leaves a short cue that a window renderer may
-// show (a frame flash or a shake), read through CueStrength().
+// trace (kind "haptic") and leaves a short cue, read through CueStrength(),
+// that the window renderer shows as a view shake and an edge flash.
 
 namespace Arena::Haptics {
 
