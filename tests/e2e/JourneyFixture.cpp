@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/prefs/PlayerPrefs.h"
+#include "support/TraceLines.h"
 
 namespace Arena::Testing {
 
@@ -97,10 +98,7 @@ int JourneyFixture::Run(const std::string& script, int frames, const std::string
 std::string JourneyFixture::Output() const { return ReadAll(out_); }
 
 std::vector<nlohmann::json> JourneyFixture::Trace(const std::string& kind) const {
-  std::vector<nlohmann::json> out;
-  for (auto& j : lines_)
-    if (j.value("kind", "") == kind) out.push_back(j);
-  return out;
+  return Testing::LinesOfKind(lines_, kind);
 }
 
 std::vector<std::string> JourneyFixture::Scenes() const {

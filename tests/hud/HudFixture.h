@@ -13,6 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "support/EngineFixture.h"
+#include "support/TraceLines.h"
 
 namespace Arena::Testing {
 
@@ -31,18 +32,9 @@ class HudFixture : public EngineFixture {
   }
 
   /// Trace lines of one kind, in order.
-  std::vector<nlohmann::json> Of(const std::string& kind) const {
-    std::vector<nlohmann::json> out;
-    for (auto& l : lines)
-      if (l.value("kind", "") == kind) out.push_back(l);
-    return out;
-  }
+  std::vector<nlohmann::json> Of(const std::string& kind) const { return Testing::LinesOfKind(lines, kind); }
   /// The texts of the "log" lines.
-  std::vector<std::string> Logs() const {
-    std::vector<std::string> out;
-    for (auto& l : Of("log")) out.push_back(l.value("text", ""));
-    return out;
-  }
+  std::vector<std::string> Logs() const { return Testing::LogTexts(lines); }
   bool Logged(const std::string& text) const {
     for (auto& s : Logs())
       if (s == text) return true;

@@ -24,6 +24,7 @@
 #include "screens/UiManager.h"
 #include "shop/StoreManager.h"
 #include "support/EngineFixture.h"
+#include "support/TraceLines.h"
 
 namespace Arena::Testing {
 
@@ -55,17 +56,8 @@ class MetaFixture : public EngineFixture {
     GameData::ReloadForTests();
   }
 
-  std::vector<nlohmann::json> Of(const std::string& kind) const {
-    std::vector<nlohmann::json> out;
-    for (auto& l : lines)
-      if (l.value("kind", "") == kind) out.push_back(l);
-    return out;
-  }
-  std::vector<std::string> Logs() const {
-    std::vector<std::string> out;
-    for (auto& l : Of("log")) out.push_back(l.value("text", ""));
-    return out;
-  }
+  std::vector<nlohmann::json> Of(const std::string& kind) const { return Testing::LinesOfKind(lines, kind); }
+  std::vector<std::string> Logs() const { return Testing::LogTexts(lines); }
   int LogCount(const std::string& text) const {
     auto v = Logs();
     return static_cast<int>(std::count(v.begin(), v.end(), text));

@@ -11,6 +11,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/trace/Trace.h"
+#include "support/TraceLines.h"
 
 namespace webtest {
 
@@ -34,12 +35,7 @@ struct TraceLog {
     Arena::Trace::SetSink([this](const nlohmann::json& j) { lines.push_back(j); });
   }
   ~TraceLog() { Arena::Trace::SetSink(nullptr); }
-  std::vector<nlohmann::json> Of(const std::string& kind) const {
-    std::vector<nlohmann::json> out;
-    for (auto& j : lines)
-      if (j.value("kind", "") == kind) out.push_back(j);
-    return out;
-  }
+  std::vector<nlohmann::json> Of(const std::string& kind) const { return Arena::Testing::LinesOfKind(lines, kind); }
   std::string Text() const {
     std::string s;
     for (auto& j : lines) s += j.dump() + "\n";
