@@ -16,6 +16,10 @@ void Behaviour::AwakeInternal() {
 
 void Behaviour::OnDestroyInternal() { OnDestroy(); }
 
+void Behaviour::FixedUpdate() { idlePhases_ |= kFixedPhase; }
+void Behaviour::Update() { idlePhases_ |= kUpdatePhase; }
+void Behaviour::LateUpdate() { idlePhases_ |= kLatePhase; }
+
 void Behaviour::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;

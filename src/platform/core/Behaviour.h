@@ -24,9 +24,7 @@ class Behaviour : public Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // FixedUpdate, Update and LateUpdate: see the private section.
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   // Physics notifications, after each fixed step, to every behaviour of both objects.
@@ -63,6 +61,16 @@ class Behaviour : public Component {
 
  private:
   friend class Engine;
+  // The per-frame moments. A behaviour overrides the ones it needs (at any
+  // access level). These defaults tell the engine that the behaviour has no
+  // such step, and it stops asking; being private, no override can call them
+  // by mistake.
+  virtual void FixedUpdate();
+  virtual void Update();
+  virtual void LateUpdate();
+  enum Phase : uint8_t { kFixedPhase = 1, kUpdatePhase = 2, kLatePhase = 4 };
+  uint8_t idlePhases_ = 0;  // phases whose default ran
+
   void AwakeInternal() override;
   void OnDestroyInternal() override;
   bool enabled_ = true;

@@ -78,7 +78,9 @@ void Engine::Reset() {
   persistent_ = std::make_shared<Scene>();
   persistent_->name = "DontDestroyOnLoad";
   persistent_->isLoaded = true;
-  behaviours_.clear();
+  fixed_.clear();
+  updates_.clear();
+  lates_.clear();
   pendingStart_.clear();
   routines_.clear();
   invokes_.clear();
@@ -127,10 +129,7 @@ void Engine::Frame(double dt) {
     ++steps;
     Time::deltaTime = Time::fixedDeltaTime;
     Time::fixedTime += Time::fixedDeltaTime;
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-      Behaviour* b = behaviours_[i];
-      if (b && b->started_ && b->isActiveAndEnabled()) b->FixedUpdate();
-    }
+    RunPhase(fixed_, Behaviour::kFixedPhase);
     for (Module* m : Snapshot(modules_)) m->OnFixedStep(Time::fixedDeltaTime);
   }
   if (steps >= maxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, step);
@@ -141,20 +140,14 @@ void Engine::Frame(double dt) {
   RunPendingStarts();
 
   // 6. update, in creation order; behaviours created during the walk wait a frame
-  for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->isActiveAndEnabled()) b->Update();
-  }
+  RunPhase(updates_, Behaviour::kUpdatePhase);
 
   // 7. routines and delayed calls
   RunRoutines();
   RunInvokes();
 
   // 8. late
-  for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
-  }
+  RunPhase(lates_, Behaviour::kLatePhase);
 
   // 9. draw
   for (Module* m : Snapshot(modules_)) m->OnDraw();
@@ -165,6 +158,34 @@ void Engine::Frame(double dt) {
   CompactLists();
 }
 // ---------------------------------------------------------------------------
+
+// One per-frame step for every started, active and enabled behaviour of the
+// list. A behaviour whose step is the do-nothing default leaves the list the
+// first time it runs: most behaviours have one or two of the three steps.
+void Engine::RunPhase(std::vector<Behaviour*>& list, uint8_t phase) {
+  for (size_t i = 0, n = list.size(); i < n; ++i) {
+    Behaviour* b = list[i];
+    if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
+    switch (phase) {
+      case Behaviour::kFixedPhase: b->FixedUpdate(); break;
+      case Behaviour::kUpdatePhase: b->Update(); break;
+      default: b->LateUpdate(); break;
+    }
+    // Still listed means still alive (an immediate destroy unlists it).
+    if (list[i] == b && (b->idlePhases_ & phase)) {
+      list[i] = nullptr;
+      listsDirty_ = true;
+    }
+  }
+}
+
+void Engine::Unlist(Behaviour* b) {
+  for (auto* list : {&fixed_, &updates_, &lates_}) {
+    auto it = std::find(list->begin(), list->end(), b);
+    if (it != list->end()) *it = nullptr;
+  }
+  listsDirty_ = true;
+}
 
 void Engine::RunPendingStarts() {
   // Start may create objects that need Start too: loop until none is left.
@@ -272,7 +293,9 @@ bool Engine::HasInvoke(const Behaviour* b, const std::string& method) const {
 void Engine::RegisterBehaviour(Behaviour* b) {
   if (b->registered_) return;
   b->registered_ = true;
-  behaviours_.push_back(b);
+  fixed_.push_back(b);
+  updates_.push_back(b);
+  lates_.push_back(b);
 }
 
 void Engine::EnableBehaviour(Behaviour* b) {
@@ -369,14 +392,11 @@ void Engine::DestroyComponent(Component* c) {
   }
   if (c->awoken_) c->OnDestroyInternal();
   c->destroyed_ = true;
-  if (auto* b = dynamic_cast<Behaviour*>(c)) {
-    auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
-    if (it != behaviours_.end()) *it = nullptr;
-    listsDirty_ = true;
-  }
+  if (auto* b = dynamic_cast<Behaviour*>(c); b && b->registered_) Unlist(b);
   if (g) {
     auto& v = g->components_;
     v.erase(std::remove_if(v.begin(), v.end(), [&](auto& p) { return p.get() == c; }), v.end());
+    GameObject::HierarchyChanged();
   }
   c->go_ = nullptr;
 }
@@ -400,10 +420,7 @@ void Engine::DestroyObjectTree(GameObject* go) {
     GameObject::HierarchyChanged();
     for (auto& c : g->components()) {
       c->destroyed_ = true;
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->registered_) {
-        auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
-        if (it != behaviours_.end()) *it = nullptr;
-      }
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->registered_) Unlist(b);
     }
   }
   listsDirty_ = true;
@@ -428,7 +445,7 @@ void Engine::DestroyObjectTree(GameObject* go) {
 void Engine::CompactLists() {
   if (!listsDirty_) return;
   listsDirty_ = false;
-  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+  for (auto* list : {&fixed_, &updates_, &lates_}) list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return !r || r->done; }),
                   routines_.end());
   invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](auto& e) { return e.frame == 0; }),

@@ -125,7 +125,11 @@ class Engine {
   bool hasPendingLoad_ = false;
   std::string lastLoadError_;
 
-  std::vector<Behaviour*> behaviours_;  // creation order; nullptr once removed
+  // Behaviours that have a FixedUpdate, an Update or a LateUpdate, each in
+  // creation order; nullptr once removed (destroyed, or its default step ran).
+  std::vector<Behaviour*> fixed_, updates_, lates_;
+  void RunPhase(std::vector<Behaviour*>& list, uint8_t phase);
+  void Unlist(Behaviour* b);
   std::vector<Ref<Behaviour>> pendingStart_;
   std::vector<CoroutineHandle> routines_;
   struct InvokeEntry {

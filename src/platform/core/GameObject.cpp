@@ -73,6 +73,7 @@ void GameObject::AttachComponent(std::shared_ptr<Component> c) {
   c->go_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
+  HierarchyChanged();
   if (!activeInHierarchy()) return;
   if (!raw->awoken_) {
     raw->awoken_ = true;
@@ -91,6 +92,7 @@ void GameObject::ReplaceTransform(std::shared_ptr<Transform> t) {
   t->go_ = this;
   transform_ = t.get();
   components_[0] = std::move(t);
+  HierarchyChanged();
 }
 
 void GameObject::SetSceneRecursive(Scene* s) {

@@ -83,6 +83,12 @@ class GameObject : public Object {
   }
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
+  /// Grows whenever any object anywhere is activated or deactivated, moves
+  /// to another parent, sibling place or scene, is created or destroyed, or
+  /// gains or loses a component. Caches of what the hierarchy looks like
+  /// (active flags, the UI layout) stay valid while it stays the same.
+  static uint64_t hierarchyVersion() { return hierarchyVersion_; }
+
   GameObject* parentObject() const { return parent_; }
   const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
 
@@ -110,8 +116,8 @@ class GameObject : public Object {
   }
   void SetSceneRecursive(Scene* s);
 
-  /// Something changed that can change activeInHierarchy() of any object
-  /// (activation, parent, scene, destruction): cached answers are stale.
+  /// Something changed in the shape of the hierarchy (see hierarchyVersion):
+  /// cached answers are stale.
   static void HierarchyChanged() { ++hierarchyVersion_; }
   static inline uint64_t hierarchyVersion_ = 1;
   mutable uint64_t activeCacheVersion_ = 0;

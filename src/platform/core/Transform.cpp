@@ -157,6 +157,7 @@ void Transform::SetSiblingIndex(int i) {
   v->erase(it);
   i = std::clamp(i, 0, static_cast<int>(v->size()));
   v->insert(v->begin() + i, keep);
+  GameObject::HierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }

@@ -20,8 +20,10 @@ void ForLaidOutChildren(const GameObject* g, F&& fn) {
     if (auto* rt = RectTransform::Of(ch.get())) fn(rt);
   }
 }
-// Size of a child as it stands (point anchors after the first arrangement).
+// Size of a child as it stands (point anchors after the first arrangement,
+// where the size is the size delta and the parent's rect is not needed).
 Vector2 ChildSize(RectTransform* rt) {
+  if (rt->anchorMin == rt->anchorMax) return rt->sizeDelta;
   Rect r = rt->rect();
   return {r.width, r.height};
 }

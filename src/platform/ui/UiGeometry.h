@@ -16,6 +16,7 @@ struct Affine2D {
     return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
             a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
+  bool operator==(const Affine2D&) const = default;
   /// False (and out untouched) when the map squashes the plane.
   bool Invert(Affine2D& out) const;
   /// The map of a transform's local position, rotation and scale (z ignored).

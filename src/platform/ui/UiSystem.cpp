@@ -1,6 +1,8 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -50,6 +52,8 @@ uint32_t RolesOf(const Component* c) {
 
 }  // namespace
 
+// What a node hands its children: its rect and map, the clip of the masks
+// above and the canvas group state.
 struct UiSystem::Node {
   Rect rect;
   const Transform* transform = nullptr;
@@ -58,7 +62,87 @@ struct UiSystem::Node {
   Rect clip;
   float alpha = 1.0f;
   bool blocks = true;
+  bool operator==(const Node&) const = default;
 };
+
+// A component that takes part in the layout, with the fields of it the pass
+// reads as they were at the last pass (compared to catch edits): switches in
+// bits, numbers in values.
+struct UiSystem::RoleComponent {
+  Component* component = nullptr;
+  uint32_t role = 0;
+  uint32_t bits = 0;
+  float values[6] = {};
+};
+
+// The inputs of a node's placement as they were after the last pass; compared
+// bit for bit, so any write (a tween, a script, the layout group above) shows.
+struct UiSystem::Snapshot {
+  Vector3 position;
+  Quaternion rotation;
+  Vector3 scale;
+  Vector2 anchorMin, anchorMax, pivot, sizeDelta;
+};
+
+struct UiSystem::Record {
+  GameObject* object = nullptr;
+  Transform* transform = nullptr;
+  RectTransform* rect = nullptr;  // nullptr for a plain Transform
+  int parent = -1;                // record index; -1 for a root canvas
+  int end = 0;                    // one past the last record of the subtree
+  int firstRole = 0, roleCount = 0;
+  int firstHit = 0, hitCount = 0;
+  uint32_t roles = 0;
+  Mask* mask = nullptr;  // an enabled mask, as of the last placement
+  bool rectMask = false;
+  LayoutGroup* group = nullptr;
+  Node out;
+};
+
+namespace {
+// The fields of a layout component that change where things go or what
+// raycasts hit. Graphics, by far the most common, only have switches.
+struct RoleState {
+  uint32_t bits = 0;
+  float values[6] = {};
+  bool numbers = false;
+};
+
+RoleState ReadRole(Component* c, uint32_t role) {
+  RoleState s;
+  auto bit = [](bool b, int i) { return b ? (1u << i) : 0u; };
+  if (role & kGraphic) {
+    auto* g = static_cast<Graphic*>(c);
+    s.bits = bit(g->enabled(), 0) | bit(g->raycastTarget, 1);
+  } else if (role & kGroup) {
+    auto* g = static_cast<CanvasGroup*>(c);
+    s.bits = bit(g->enabled(), 0) | bit(g->blocksRaycasts, 1) | bit(g->ignoreParentGroups, 2);
+    s.values[0] = g->alpha;
+    s.numbers = true;
+  } else if (role & kMask) {
+    auto* m = static_cast<Mask*>(c);
+    s.bits = bit(m->enabled(), 0) | bit(m->showMaskGraphic, 1);
+  } else if (role & kRectMask) {
+    s.bits = bit(static_cast<RectMask2D*>(c)->enabled(), 0);
+  } else if (role & kLayout) {
+    auto* l = static_cast<LayoutGroup*>(c);
+    s.bits = bit(l->enabled(), 0) | bit(l->controlChildSize, 1) | (static_cast<uint32_t>(l->childAlignment) << 2);
+    s.values[0] = l->padding.x;
+    s.values[1] = l->padding.y;
+    s.values[2] = l->padding.z;
+    s.values[3] = l->padding.w;
+    s.values[4] = l->spacing;
+    s.numbers = true;
+  } else if (role & kFitter) {
+    auto* f = static_cast<ContentSizeFitter*>(c);
+    s.bits = bit(f->enabled(), 0) | (static_cast<uint32_t>(f->horizontalFit) << 1) |
+             (static_cast<uint32_t>(f->verticalFit) << 3);
+  }
+  return s;
+}
+
+constexpr uint32_t kPlacementRoles = kGraphic | kGroup | kMask | kRectMask | kLayout | kFitter;
+}  // namespace
 
 UiSystem& UiSystem::Get() {
   static UiSystem* s = [] {
@@ -71,16 +155,26 @@ UiSystem& UiSystem::Get() {
 }
 
 UiSystem::UiSystem() = default;
+UiSystem::~UiSystem() = default;
 
 void UiSystem::AddCanvas(Canvas* c) {
   if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+  canvasesChanged_ = true;
 }
 
-void UiSystem::RemoveCanvas(Canvas* c) { canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end()); }
+void UiSystem::RemoveCanvas(Canvas* c) {
+  canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end());
+  canvasesChanged_ = true;
+}
 
 void UiSystem::Reset() {
   canvases_.clear();
   hits_.clear();
+  records_.clear();
+  roles_.clear();
+  snapshots_.clear();
+  roots_.clear();
+  canvasesChanged_ = true;
   lastQuads_ = 0;
 }
 
@@ -91,37 +185,166 @@ void UiSystem::DrawModule::OnDraw() {
 
 void UiSystem::DrawModule::OnReset() { UiSystem::Get().Reset(); }
 
+// The pass keeps what it laid out. While no object was activated, moved in
+// the hierarchy, created, destroyed or given a component, the same objects are
+// laid out in the same order, and only the nodes whose inputs changed (and
+// what lies below them) are placed again; the hit list is rewritten in place.
+// Anything else rebuilds the records.
 void UiSystem::Run(bool draw) {
-  hits_.clear();
-  DrawList2D* list = draw ? &DrawList2D::Get() : nullptr;
-  size_t before = list ? list->quads.size() : 0;
   // Sorting order, then the order the canvases were enabled in.
   std::vector<Canvas*> roots;
   for (Canvas* c : canvases_)
-    if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
+    if (c->isActiveAndEnabled() && c->isRootCanvas() && RectTransform::Of(c->gameObject())) roots.push_back(c);
   std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  for (Canvas* c : roots) {
-    if (!RectTransform::Of(c->gameObject())) continue;
-    c->DriveRoot();
-    Node screen;
-    Visit(c->gameObject(), screen, true, draw);
+  for (Canvas* c : roots) c->DriveRoot();
+
+  bool rebuild = canvasesChanged_ || builtVersion_ != GameObject::hierarchyVersion() || roots != roots_;
+  if (rebuild) {
+    records_.clear();
+    roles_.clear();
+    hits_.clear();
+    for (Canvas* c : roots) Collect(c->gameObject(), -1);
+    snapshots_.assign(records_.size(), Snapshot{});
+    roots_ = std::move(roots);
+    canvasesChanged_ = false;
+    builtVersion_ = GameObject::hierarchyVersion();
   }
-  lastQuads_ = list ? static_cast<int>(list->quads.size() - before) : 0;
+  Update(rebuild);
+  // A handler of the layout (none today) could have changed the shape: the
+  // next pass sees the new version and rebuilds.
+  if (draw) Emit();
+  else lastQuads_ = 0;
 }
 
-void UiSystem::Visit(GameObject* g, const Node& parent, bool isRoot, bool draw) {
+void UiSystem::Collect(GameObject* g, int parent) {
   if (!g->activeSelf()) return;
+  int index = static_cast<int>(records_.size());
+  records_.emplace_back();
+  {
+    Record& r = records_.back();
+    r.object = g;
+    r.transform = g->transform();
+    r.rect = (RolesOf(r.transform) & kRect) ? static_cast<RectTransform*>(r.transform) : nullptr;
+    r.parent = parent;
+    r.firstRole = static_cast<int>(roles_.size());
+    r.firstHit = static_cast<int>(hits_.size());
+    for (auto& c : g->components()) {
+      uint32_t role = RolesOf(c.get());
+      r.roles |= role;
+      if (role & (kPlacementRoles | kLateDraw)) {
+        RoleComponent rc;
+        rc.component = c.get();
+        rc.role = role;
+        roles_.push_back(rc);
+        if (role & kGraphic) {
+          UiHit h;
+          h.object = g;
+          h.graphic = static_cast<Graphic*>(c.get());
+          h.live = false;
+          hits_.push_back(h);
+        }
+      }
+    }
+    r.roleCount = static_cast<int>(roles_.size()) - r.firstRole;
+    r.hitCount = static_cast<int>(hits_.size()) - r.firstHit;
+  }
+  // Children may grow records_: index, not reference, from here on.
+  for (size_t i = 0; i < g->children().size(); ++i) Collect(g->children()[i].get(), index);
+  records_[index].end = static_cast<int>(records_.size());
+}
+
+namespace {
+// Bit for bit: a NaN stays equal to itself, so it does not look new every pass.
+template <class T>
+bool Same(const T& a, const T& b) {
+  using Words = std::array<uint32_t, sizeof(T) / 4>;
+  return std::bit_cast<Words>(a) == std::bit_cast<Words>(b);
+}
+}  // namespace
+
+bool UiSystem::InputsChanged(const Record& r) const {
+  const Snapshot& s = snapshots_[&r - records_.data()];
+  const Transform* t = r.transform;
+  if (!Same(s.position, t->localPosition) || !Same(s.rotation, t->localRotation) || !Same(s.scale, t->localScale))
+    return true;
+  if (const RectTransform* rt = r.rect) {
+    if (!Same(s.anchorMin, rt->anchorMin) || !Same(s.anchorMax, rt->anchorMax) || !Same(s.pivot, rt->pivot) ||
+        !Same(s.sizeDelta, rt->sizeDelta))
+      return true;
+  }
+  for (int k = 0; k < r.roleCount; ++k) {
+    const RoleComponent& rc = roles_[r.firstRole + k];
+    if (!(rc.role & kPlacementRoles)) continue;
+    RoleState now = ReadRole(rc.component, rc.role);
+    if (now.bits != rc.bits || (now.numbers && !Same(now.values, rc.values))) return true;
+  }
+  return false;
+}
+
+void UiSystem::Remember(Record& r) {
+  Snapshot& s = snapshots_[&r - records_.data()];
+  const Transform* t = r.transform;
+  s.position = t->localPosition;
+  s.rotation = t->localRotation;
+  s.scale = t->localScale;
+  if (const RectTransform* rt = r.rect) {
+    s.anchorMin = rt->anchorMin;
+    s.anchorMax = rt->anchorMax;
+    s.pivot = rt->pivot;
+    s.sizeDelta = rt->sizeDelta;
+  }
+  for (int k = 0; k < r.roleCount; ++k) {
+    RoleComponent& rc = roles_[r.firstRole + k];
+    if (!(rc.role & kPlacementRoles)) continue;
+    RoleState now = ReadRole(rc.component, rc.role);
+    rc.bits = now.bits;
+    std::copy(std::begin(now.values), std::end(now.values), rc.values);
+  }
+}
+
+void UiSystem::Update(bool all) {
+  const int n = static_cast<int>(records_.size());
+  // Edits made since the last pass, by anyone.
+  changed_.assign(n, all ? 1 : 0);
+  moved_.assign(n, 0);
+  if (!all)
+    for (int i = 0; i < n; ++i) changed_[i] = InputsChanged(records_[i]) ? 1 : 0;
+
+  // A list sizes itself from its children and places them: when one of them
+  // changed, the list works again.
+  auto childChanged = [&](int i) {
+    for (int j = i + 1; j < records_[i].end; j = records_[j].end)
+      if (changed_[j]) return true;
+    return false;
+  };
+  for (int i = 0; i < n; ++i) {
+    Record& r = records_[i];
+    bool above = r.parent >= 0 && moved_[r.parent];
+    bool kids = (r.roles & (kFitter | kLayout)) && childChanged(i);
+    if (r.rect && (r.roles & kFitter) && (all || changed_[i] || above || kids)) {
+      for (int k = 0; k < r.roleCount; ++k) {
+        const RoleComponent& rc = roles_[r.firstRole + k];
+        if (rc.role & kFitter) static_cast<ContentSizeFitter*>(rc.component)->Fit();
+      }
+      if (!changed_[i] && InputsChanged(r)) changed_[i] = 1;
+    }
+    if (all || changed_[i] || above) moved_[i] = Place(i) || all ? 1 : 0;
+    if (r.group && r.rect && (moved_[i] || changed_[i] || kids)) {
+      r.group->Arrange({r.out.rect.width, r.out.rect.height});
+      for (int j = i + 1; j < r.end; j = records_[j].end)
+        if (!changed_[j] && InputsChanged(records_[j])) changed_[j] = 1;
+    }
+  }
+}
+
+bool UiSystem::Place(int i) {
+  Record& r = records_[i];
+  static const Node kScreen;
+  const Node& parent = r.parent >= 0 ? records_[r.parent].out : kScreen;
   Node n = parent;
-  Transform* t = g->transform();
-  RectTransform* rt = (RolesOf(t) & kRect) ? static_cast<RectTransform*>(t) : nullptr;
-  const auto& comps = g->components();
-  uint32_t here = 0;
-  for (auto& c : comps) here |= RolesOf(c.get());
-  if (rt) {
-    if (here & kFitter)
-      for (auto& c : comps)
-        if (RolesOf(c.get()) & kFitter) static_cast<ContentSizeFitter*>(c.get())->Fit();
-    if (!isRoot) rt->SyncToParent(parent.rect, parent.transform);
+  Transform* t = r.transform;
+  if (RectTransform* rt = r.rect) {
+    if (r.parent >= 0) rt->SyncToParent(parent.rect, parent.transform);
     Vector2 size = rt->SizeIn({parent.rect.width, parent.rect.height});
     n.rect = Rect{-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
   } else {
@@ -130,77 +353,109 @@ void UiSystem::Visit(GameObject* g, const Node& parent, bool isRoot, bool draw) 
   n.transform = t;
   n.world = parent.world * Affine2D::FromTRS(t->localPosition, t->localRotation, t->localScale);
 
-  Mask* mask = nullptr;
-  bool rectMask = false;
-  LayoutGroup* group = nullptr;
-  if (here & (kGroup | kMask | kRectMask | kLayout)) {
-    for (auto& c : comps) {
-      Component* raw = c.get();
-      uint32_t r = RolesOf(raw);
-      if (r & kGroup) {
-        auto* cg = static_cast<CanvasGroup*>(raw);
-        if (cg->enabled()) {
-          n.alpha = (cg->ignoreParentGroups ? 1.0f : n.alpha) * cg->alpha;
-          n.blocks = (cg->ignoreParentGroups ? true : n.blocks) && cg->blocksRaycasts;
-        }
-      } else if (r & kMask) {
-        if (static_cast<Mask*>(raw)->enabled()) mask = static_cast<Mask*>(raw);
-      } else if (r & kRectMask) {
-        if (static_cast<RectMask2D*>(raw)->enabled()) rectMask = true;
-      } else if (r & kLayout) {
-        if (static_cast<LayoutGroup*>(raw)->enabled()) group = static_cast<LayoutGroup*>(raw);
+  r.mask = nullptr;
+  r.rectMask = false;
+  r.group = nullptr;
+  for (int k = 0; k < r.roleCount; ++k) {
+    const RoleComponent& rc = roles_[r.firstRole + k];
+    Component* raw = rc.component;
+    if (rc.role & kGroup) {
+      auto* cg = static_cast<CanvasGroup*>(raw);
+      if (cg->enabled()) {
+        n.alpha = (cg->ignoreParentGroups ? 1.0f : n.alpha) * cg->alpha;
+        n.blocks = (cg->ignoreParentGroups ? true : n.blocks) && cg->blocksRaycasts;
       }
+    } else if (rc.role & kMask) {
+      if (static_cast<Mask*>(raw)->enabled()) r.mask = static_cast<Mask*>(raw);
+    } else if (rc.role & kRectMask) {
+      if (static_cast<RectMask2D*>(raw)->enabled()) r.rectMask = true;
+    } else if (rc.role & kLayout) {
+      if (static_cast<LayoutGroup*>(raw)->enabled()) r.group = static_cast<LayoutGroup*>(raw);
     }
   }
 
-  if (here & kGraphic) {
+  if (r.hitCount > 0) {
     Affine2D toLocal;
     bool invertible = n.world.Invert(toLocal);
-    UiDrawContext ctx;
-    ctx.world = n.world;
-    ctx.rect = n.rect;
-    ctx.clipped = parent.clipped;
-    ctx.clip = parent.clip;
-    ctx.alpha = n.alpha;
-    ctx.out = draw ? &DrawList2D::Get() : nullptr;
-    for (auto& c : comps) {
-      if (!(RolesOf(c.get()) & kGraphic)) continue;
-      auto* gr = static_cast<Graphic*>(c.get());
-      if (!gr->enabled()) continue;
-      if (invertible)
-        hits_.push_back({g, gr, toLocal, n.rect, parent.clipped, parent.clip, gr->raycastTarget && n.blocks});
-      if (draw && !(mask && !mask->showMaskGraphic)) gr->Populate(ctx);
+    for (int k = 0; k < r.hitCount; ++k) {
+      UiHit& h = hits_[r.firstHit + k];
+      h.toLocal = toLocal;
+      h.rect = n.rect;
+      h.clipped = parent.clipped;
+      h.clip = parent.clip;
+      h.raycast = h.graphic->raycastTarget && n.blocks;
+      h.live = invertible && h.graphic->enabled();
     }
   }
 
-  if (mask || rectMask) {
+  if (r.mask || r.rectMask) {
     Rect box = ScreenBounds(n.world, n.rect);
     n.clip = n.clipped ? Intersect(n.clip, box) : box;
     n.clipped = true;
   }
-  if (group && rt) group->Arrange({n.rect.width, n.rect.height});
-  for (size_t i = 0; i < g->children().size(); ++i) Visit(g->children()[i].get(), n, false, draw);
+  Remember(r);
+  bool moved = !(n == r.out);
+  r.out = n;
+  return moved;
+}
 
-  if (draw && (here & kLateDraw)) {
+void UiSystem::Emit() {
+  DrawList2D& list = DrawList2D::Get();
+  size_t before = list.quads.size();
+  static const Node kScreen;
+  // Objects that draw after their children, innermost last.
+  std::vector<int> late;
+  auto drawLate = [&](int i) {
+    const Record& r = records_[i];
+    const Node& parent = r.parent >= 0 ? records_[r.parent].out : kScreen;
     UiDrawContext ctx;
-    ctx.world = n.world;
-    ctx.rect = n.rect;
+    ctx.world = r.out.world;
+    ctx.rect = r.out.rect;
     ctx.clipped = parent.clipped;
     ctx.clip = parent.clip;
-    ctx.alpha = n.alpha;
-    ctx.out = &DrawList2D::Get();
-    for (auto& c : comps) {
-      if (!(RolesOf(c.get()) & kLateDraw)) continue;
-      auto* b = dynamic_cast<Behaviour*>(c.get());
-      if (!b || b->enabled()) dynamic_cast<IUiLateDraw*>(c.get())->PopulateLate(ctx);
+    ctx.alpha = r.out.alpha;
+    ctx.out = &list;
+    for (int k = 0; k < r.roleCount; ++k) {
+      const RoleComponent& rc = roles_[r.firstRole + k];
+      if (!(rc.role & kLateDraw)) continue;
+      auto* b = dynamic_cast<Behaviour*>(rc.component);
+      if (!b || b->enabled()) dynamic_cast<IUiLateDraw*>(rc.component)->PopulateLate(ctx);
     }
+  };
+  const int n = static_cast<int>(records_.size());
+  for (int i = 0; i < n; ++i) {
+    while (!late.empty() && records_[late.back()].end <= i) {
+      drawLate(late.back());
+      late.pop_back();
+    }
+    const Record& r = records_[i];
+    if (r.hitCount > 0 && !(r.mask && !r.mask->showMaskGraphic)) {
+      const Node& parent = r.parent >= 0 ? records_[r.parent].out : kScreen;
+      UiDrawContext ctx;
+      ctx.world = r.out.world;
+      ctx.rect = r.out.rect;
+      ctx.clipped = parent.clipped;
+      ctx.clip = parent.clip;
+      ctx.alpha = r.out.alpha;
+      ctx.out = &list;
+      for (int k = 0; k < r.hitCount; ++k) {
+        Graphic* gr = hits_[r.firstHit + k].graphic;
+        if (gr->enabled()) gr->Populate(ctx);
+      }
+    }
+    if (r.roles & kLateDraw) late.push_back(i);
   }
+  while (!late.empty()) {
+    drawLate(late.back());
+    late.pop_back();
+  }
+  lastQuads_ = static_cast<int>(list.quads.size() - before);
 }
 
 std::vector<GameObject*> UiSystem::RaycastAll(Vector2 p) const {
   std::vector<GameObject*> out;
   for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
-    if (!it->raycast) continue;
+    if (!it->live || !it->raycast) continue;
     if (it->clipped && !it->clip.Contains(p)) continue;
     Vector2 l = it->toLocal.Apply(p);
     if (!it->rect.Contains(l)) continue;
@@ -211,7 +466,7 @@ std::vector<GameObject*> UiSystem::RaycastAll(Vector2 p) const {
 
 GameObject* UiSystem::Raycast(Vector2 p) const {
   for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
-    if (!it->raycast) continue;
+    if (!it->live || !it->raycast) continue;
     if (it->clipped && !it->clip.Contains(p)) continue;
     if (it->rect.Contains(it->toLocal.Apply(p))) return it->object;
   }

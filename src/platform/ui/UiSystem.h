@@ -2,6 +2,7 @@
 // The UI layout pass, the hit list the event system raycasts against, and
 // draw submission into the 2D draw list.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +15,10 @@ namespace Arena {
 class Canvas;
 class Graphic;
 
-/// One graphic as the last layout pass placed it, in draw order.
+/// One graphic as the last layout pass placed it, in draw order. Every
+/// graphic of the laid-out objects has a slot, so a pass that only moves
+/// things can rewrite the list in place; `live` is false for a graphic that is
+/// switched off or squashed flat, which raycasts skip.
 struct UiHit {
   GameObject* object = nullptr;
   Graphic* graphic = nullptr;
@@ -23,6 +27,7 @@ struct UiHit {
   bool clipped = false;
   Rect clip;            ///< screen pixels
   bool raycast = true;  ///< raycastTarget and no canvas group blocks it
+  bool live = true;     ///< enabled and invertible
 };
 
 /// Mixed into components that draw after their children (an input field's caret).
@@ -68,8 +73,22 @@ class UiSystem {
 
  private:
   UiSystem();
+  ~UiSystem();
   struct Node;
-  void Visit(GameObject* g, const Node& parent, bool isRoot, bool draw);
+  struct Record;
+  struct RoleComponent;
+  struct Snapshot;
+  /// Records of every object under the root canvases, in draw order, and a
+  /// hit slot per graphic; nothing is computed yet.
+  void Collect(GameObject* g, int parent);
+  /// Lays out what changed since the last pass (everything when all is set).
+  void Update(bool all);
+  /// Places record i from its parent's result; true when its result moved.
+  bool Place(int i);
+  /// The draw lists of the laid-out objects, in draw order.
+  void Emit();
+  bool InputsChanged(const Record& r) const;
+  void Remember(Record& r);
 
   struct DrawModule : Module {
     void OnDraw() override;
@@ -79,6 +98,16 @@ class UiSystem {
   std::vector<Canvas*> canvases_;
   std::vector<UiHit> hits_;
   int lastQuads_ = 0;
+  // What the last pass laid out: valid while the hierarchy version, the
+  // canvas list and the root order stay the same.
+  std::vector<Record> records_;
+  std::vector<RoleComponent> roles_;
+  std::vector<Snapshot> snapshots_;
+  std::vector<Canvas*> roots_;
+  uint64_t builtVersion_ = 0;
+  bool canvasesChanged_ = true;
+  std::vector<uint8_t> changed_;  // per record, this pass
+  std::vector<uint8_t> moved_;    // per record, this pass
 };
 
 }  // namespace Arena

@@ -120,6 +120,63 @@ TEST_F(Lifecycle, FixedStepsFollowGameTime) {
   EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "R.FixedUpdate"), 50);
 }
 
+namespace {
+// Behaviours that have only some of the per-frame steps, one of them through
+// a class in between.
+class OnlyUpdate : public Behaviour {
+ public:
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+class InheritsUpdate : public OnlyUpdate {
+ public:
+  int lates = 0;
+  void LateUpdate() override { ++lates; }
+};
+class OnlyFixed : public Behaviour {
+ public:
+  int steps = 0;
+
+ private:
+  void FixedUpdate() override { ++steps; }  // an override may be private
+};
+}  // namespace
+
+TEST_F(Lifecycle, EachStepReachesTheBehavioursThatHaveItAfterTheOthersLeftTheList) {
+  auto* go = GameObject::Create("Steps");
+  auto* u = go->AddComponent<OnlyUpdate>();
+  auto* i = go->AddComponent<InheritsUpdate>();
+  auto* f = go->AddComponent<OnlyFixed>();
+  Frames(60);  // one second: 60 frames, 50 fixed steps
+  EXPECT_EQ(u->updates, 60);
+  EXPECT_EQ(i->updates, 60);
+  EXPECT_EQ(i->lates, 60);
+  EXPECT_EQ(f->steps, 50);
+  // Switched off and on again, and a whole object off and on: still listed.
+  u->SetEnabled(false);
+  Frames(10);
+  u->SetEnabled(true);
+  go->SetActive(false);
+  Frames(10);
+  go->SetActive(true);
+  Frames(10);
+  EXPECT_EQ(u->updates, 60 + 10);  // missed ten frames switched off, ten with the object off
+  EXPECT_EQ(i->updates, 60 + 20);
+  EXPECT_EQ(i->lates, 60 + 20);
+}
+
+TEST_F(Lifecycle, BehaviourDestroyedInItsOwnUpdateIsNotTouchedAgain) {
+  // Destroying itself at once from inside its step must not leave the engine
+  // reading the freed behaviour (the address sanitizer run checks this).
+  struct SelfDestroy : Behaviour {
+    void Update() override { Engine::Get().DestroyImmediate(gameObject()); }
+  };
+  GameObject::Create("Gone")->AddComponent<SelfDestroy>();
+  auto* other = GameObject::Create("Stays")->AddComponent<OnlyUpdate>();
+  Frames(3);
+  EXPECT_EQ(other->updates, 3);
+}
+
 // ----- routines and delayed calls ------------------------------------------
 
 namespace {
