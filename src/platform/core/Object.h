@@ -41,20 +41,24 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(const std::shared_ptr<T>& p) : p_(p) {}
+  Ref(const std::shared_ptr<T>& p) : p_(p), raw_(p.get()) {}
   Ref(T* raw) {
-    if (raw) p_ = std::static_pointer_cast<T>(std::const_pointer_cast<Object>(
-                 static_cast<const Object*>(raw)->shared_from_this()));
+    if (raw) {
+      p_ = std::static_pointer_cast<T>(
+          std::const_pointer_cast<Object>(static_cast<const Object*>(raw)->shared_from_this()));
+      raw_ = raw;
+    }
   }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ref(const Ref<U>& o) : p_(o.weak()) {}
+  Ref(const Ref<U>& o) : p_(o.weak()), raw_(o.raw_) {}
 
-  /// The live object or nullptr.
+  /// The live object or nullptr. Objects are only released on the main
+  /// thread, so a weak handle that has not expired still points at a live
+  /// object: no strong reference is taken (asked for all the time, by every
+  /// list and field).
   T* get() const {
-    if (p_.expired()) return nullptr;
-    auto s = p_.lock();
-    if (!s || static_cast<const Object*>(s.get())->IsDestroyed()) return nullptr;
-    return s.get();
+    if (!raw_ || p_.expired()) return nullptr;
+    return static_cast<const Object*>(raw_)->IsDestroyed() ? nullptr : raw_;
   }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
@@ -69,7 +73,10 @@ class Ref {
   const std::weak_ptr<T>& weak() const { return p_; }
 
  private:
+  template <class U>
+  friend class Ref;
   std::weak_ptr<T> p_;
+  T* raw_ = nullptr;
 };
 
 }  // namespace Arena

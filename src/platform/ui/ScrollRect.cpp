@@ -112,7 +112,10 @@ void ScrollRect::SetContentPosition(Vector2 p) {
 }
 
 float ScrollRect::Normalized(int axis) const {
-  Bounds vb = viewBounds(), cb = contentBounds();
+  return Normalized(viewBounds(), contentBounds(), axis);
+}
+
+float ScrollRect::Normalized(const Bounds& vb, const Bounds& cb, int axis) {
   float cs = Axis(cb.size(), axis), vs = Axis(vb.size(), axis);
   if (cs <= vs + 0.001f) return Axis(vb.min, axis) > Axis(cb.min, axis) + 0.001f ? 1.0f : 0.0f;
   return (Axis(vb.min, axis) - Axis(cb.min, axis)) / (cs - vs);
@@ -191,16 +194,20 @@ void ScrollRect::OnDrag(PointerEventData& e) {
 }
 
 void ScrollRect::UpdateScrollbars(Vector2 offset) {
+  Scrollbar* h = horizontalScrollbar.get();
+  Scrollbar* v = verticalScrollbar.get();
+  if (!h && !v) return;
+  // Once per frame: the bounds walk the hierarchy.
   Bounds vb = viewBounds(), cb = contentBounds();
-  if (Scrollbar* b = horizontalScrollbar.get()) {
+  if (h) {
     float cs = cb.size().x;
-    b->SetSize(cs > 0 ? Mathf::Clamp01((vb.size().x - std::fabs(offset.x)) / cs) : 1.0f);
-    b->SetValueWithoutNotify(horizontalNormalizedPosition());
+    h->SetSize(cs > 0 ? Mathf::Clamp01((vb.size().x - std::fabs(offset.x)) / cs) : 1.0f);
+    h->SetValueWithoutNotify(Normalized(vb, cb, 0));
   }
-  if (Scrollbar* b = verticalScrollbar.get()) {
+  if (v) {
     float cs = cb.size().y;
-    b->SetSize(cs > 0 ? Mathf::Clamp01((vb.size().y - std::fabs(offset.y)) / cs) : 1.0f);
-    b->SetValueWithoutNotify(verticalNormalizedPosition());
+    v->SetSize(cs > 0 ? Mathf::Clamp01((vb.size().y - std::fabs(offset.y)) / cs) : 1.0f);
+    v->SetValueWithoutNotify(Normalized(vb, cb, 1));
   }
 }
 

@@ -72,6 +72,7 @@ class ScrollRect : public Behaviour, public IPointerHandler {
   void SetContentPosition(Vector2 p);
   void SetNormalized(float v, int axis);
   float Normalized(int axis) const;
+  static float Normalized(const Bounds& view, const Bounds& content, int axis);
   void UpdateScrollbars(Vector2 offset);
   Vector2 ViewLocal(Vector2 screen) const;
 

@@ -42,7 +42,14 @@ void Selectable::OnDisable() {
   if (Graphic* g = targetGraphic.get()) g->CrossFadeColor(Color::white());
 }
 
-bool Selectable::IsInteractable() const { return interactable && CanvasGroup::AllowsInteraction(gameObject()); }
+bool Selectable::IsInteractable() const {
+  if (!interactable) return false;
+  if (groupsVersion_ != GameObject::hierarchyVersion()) {
+    groups_ = CanvasGroup::GroupsAbove(gameObject());
+    groupsVersion_ = GameObject::hierarchyVersion();
+  }
+  return CanvasGroup::AllowsInteraction(groups_);
+}
 
 Selectable::State Selectable::currentState() const {
   if (!IsInteractable()) return State::Disabled;

@@ -2,6 +2,9 @@
 // Base of the widgets the player presses: interactable switch and the colour
 // tint of the normal, highlighted, pressed and disabled looks.
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/core/Behaviour.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -10,6 +13,7 @@
 
 namespace Arena {
 
+class CanvasGroup;
 class RectTransform;
 
 struct ColorBlock {
@@ -60,6 +64,12 @@ class Selectable : public Behaviour, public IPointerHandler {
   void ApplyState();
   bool pointerInside_ = false;
   bool pointerDown_ = false;
+
+ private:
+  // The canvas groups above, asked every frame: found again only when the
+  // hierarchy changed.
+  mutable std::vector<const CanvasGroup*> groups_;
+  mutable uint64_t groupsVersion_ = 0;
 };
 
 }  // namespace Arena

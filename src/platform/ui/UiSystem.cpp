@@ -77,7 +77,12 @@ struct UiSystem::RoleComponent {
 
 // The inputs of a node's placement as they were after the last pass; compared
 // bit for bit, so any write (a tween, a script, the layout group above) shows.
+// Kept apart from the records, small and in order, for the check every pass
+// makes of every node.
 struct UiSystem::Snapshot {
+  const Transform* transform = nullptr;
+  const RectTransform* rect = nullptr;
+  int firstRole = 0, roleCount = 0;
   Vector3 position;
   Quaternion rotation;
   Vector3 scale;
@@ -204,7 +209,15 @@ void UiSystem::Run(bool draw) {
     roles_.clear();
     hits_.clear();
     for (Canvas* c : roots) Collect(c->gameObject(), -1);
-    snapshots_.assign(records_.size(), Snapshot{});
+    snapshots_.resize(records_.size());
+    for (size_t i = 0; i < records_.size(); ++i) {
+      const Record& r = records_[i];
+      snapshots_[i] = Snapshot{};
+      snapshots_[i].transform = r.transform;
+      snapshots_[i].rect = r.rect;
+      snapshots_[i].firstRole = r.firstRole;
+      snapshots_[i].roleCount = r.roleCount;
+    }
     roots_ = std::move(roots);
     canvasesChanged_ = false;
     builtVersion_ = GameObject::hierarchyVersion();
@@ -262,18 +275,18 @@ bool Same(const T& a, const T& b) {
 }
 }  // namespace
 
-bool UiSystem::InputsChanged(const Record& r) const {
-  const Snapshot& s = snapshots_[&r - records_.data()];
-  const Transform* t = r.transform;
+bool UiSystem::InputsChanged(int i) const {
+  const Snapshot& s = snapshots_[i];
+  const Transform* t = s.transform;
   if (!Same(s.position, t->localPosition) || !Same(s.rotation, t->localRotation) || !Same(s.scale, t->localScale))
     return true;
-  if (const RectTransform* rt = r.rect) {
+  if (const RectTransform* rt = s.rect) {
     if (!Same(s.anchorMin, rt->anchorMin) || !Same(s.anchorMax, rt->anchorMax) || !Same(s.pivot, rt->pivot) ||
         !Same(s.sizeDelta, rt->sizeDelta))
       return true;
   }
-  for (int k = 0; k < r.roleCount; ++k) {
-    const RoleComponent& rc = roles_[r.firstRole + k];
+  for (int k = 0; k < s.roleCount; ++k) {
+    const RoleComponent& rc = roles_[s.firstRole + k];
     if (!(rc.role & kPlacementRoles)) continue;
     RoleState now = ReadRole(rc.component, rc.role);
     if (now.bits != rc.bits || (now.numbers && !Same(now.values, rc.values))) return true;
@@ -281,8 +294,9 @@ bool UiSystem::InputsChanged(const Record& r) const {
   return false;
 }
 
-void UiSystem::Remember(Record& r) {
-  Snapshot& s = snapshots_[&r - records_.data()];
+void UiSystem::Remember(int i) {
+  const Record& r = records_[i];
+  Snapshot& s = snapshots_[i];
   const Transform* t = r.transform;
   s.position = t->localPosition;
   s.rotation = t->localRotation;
@@ -306,9 +320,26 @@ void UiSystem::Update(bool all) {
   const int n = static_cast<int>(records_.size());
   // Edits made since the last pass, by anyone.
   changed_.assign(n, all ? 1 : 0);
+  if (!all) {
+    // The objects lie all over the heap: ask for the ones a few records
+    // ahead while this one is compared.
+    constexpr int kAhead = 8;
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+      if (i + kAhead < n) {
+        const Snapshot& a = snapshots_[i + kAhead];
+        __builtin_prefetch(&a.transform->localPosition);
+        if (a.rect) __builtin_prefetch(&a.rect->anchorMin);
+        if (a.roleCount > 0) __builtin_prefetch(roles_[a.firstRole].component);
+      }
+      bool c = InputsChanged(i);
+      changed_[i] = c ? 1 : 0;
+      any = any || c;
+    }
+    // Nothing was touched: every record and hit stands.
+    if (!any) return;
+  }
   moved_.assign(n, 0);
-  if (!all)
-    for (int i = 0; i < n; ++i) changed_[i] = InputsChanged(records_[i]) ? 1 : 0;
 
   // A list sizes itself from its children and places them: when one of them
   // changed, the list works again.
@@ -326,13 +357,13 @@ void UiSystem::Update(bool all) {
         const RoleComponent& rc = roles_[r.firstRole + k];
         if (rc.role & kFitter) static_cast<ContentSizeFitter*>(rc.component)->Fit();
       }
-      if (!changed_[i] && InputsChanged(r)) changed_[i] = 1;
+      if (!changed_[i] && InputsChanged(i)) changed_[i] = 1;
     }
     if (all || changed_[i] || above) moved_[i] = Place(i) || all ? 1 : 0;
     if (r.group && r.rect && (moved_[i] || changed_[i] || kids)) {
       r.group->Arrange({r.out.rect.width, r.out.rect.height});
       for (int j = i + 1; j < r.end; j = records_[j].end)
-        if (!changed_[j] && InputsChanged(records_[j])) changed_[j] = 1;
+        if (!changed_[j] && InputsChanged(j)) changed_[j] = 1;
     }
   }
 }
@@ -393,7 +424,7 @@ bool UiSystem::Place(int i) {
     n.clip = n.clipped ? Intersect(n.clip, box) : box;
     n.clipped = true;
   }
-  Remember(r);
+  Remember(i);
   bool moved = !(n == r.out);
   r.out = n;
   return moved;

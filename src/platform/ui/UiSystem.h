@@ -87,8 +87,8 @@ class UiSystem {
   bool Place(int i);
   /// The draw lists of the laid-out objects, in draw order.
   void Emit();
-  bool InputsChanged(const Record& r) const;
-  void Remember(Record& r);
+  bool InputsChanged(int record) const;
+  void Remember(int record);
 
   struct DrawModule : Module {
     void OnDraw() override;
