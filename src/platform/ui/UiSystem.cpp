@@ -113,7 +113,7 @@ struct RoleState {
   bool numbers = false;
 };
 
-RoleState ReadRole(Component* c, uint32_t role) {
+[[gnu::always_inline]] inline RoleState ReadRole(Component* c, uint32_t role) {
   RoleState s;
   auto bit = [](bool b, int i) { return b ? (1u << i) : 0u; };
   if (role & kGraphic) {
@@ -175,6 +175,7 @@ void UiSystem::RemoveCanvas(Canvas* c) {
 void UiSystem::Reset() {
   canvases_.clear();
   hits_.clear();
+  ++hitsVersion_;
   records_.clear();
   roles_.clear();
   snapshots_.clear();
@@ -269,7 +270,7 @@ void UiSystem::Collect(GameObject* g, int parent) {
 namespace {
 // Bit for bit: a NaN stays equal to itself, so it does not look new every pass.
 template <class T>
-bool Same(const T& a, const T& b) {
+[[gnu::always_inline]] inline bool Same(const T& a, const T& b) {
   using Words = std::array<uint32_t, sizeof(T) / 4>;
   return std::bit_cast<Words>(a) == std::bit_cast<Words>(b);
 }
@@ -339,6 +340,7 @@ void UiSystem::Update(bool all) {
     // Nothing was touched: every record and hit stands.
     if (!any) return;
   }
+  ++hitsVersion_;
   moved_.assign(n, 0);
 
   // A list sizes itself from its children and places them: when one of them
@@ -496,12 +498,20 @@ std::vector<GameObject*> UiSystem::RaycastAll(Vector2 p) const {
 }
 
 GameObject* UiSystem::Raycast(Vector2 p) const {
+  if (rayVersion_ == hitsVersion_ && p == rayPoint_) return rayHit_;
+  GameObject* hit = nullptr;
   for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
     if (!it->live || !it->raycast) continue;
     if (it->clipped && !it->clip.Contains(p)) continue;
-    if (it->rect.Contains(it->toLocal.Apply(p))) return it->object;
+    if (it->rect.Contains(it->toLocal.Apply(p))) {
+      hit = it->object;
+      break;
+    }
   }
-  return nullptr;
+  rayVersion_ = hitsVersion_;
+  rayPoint_ = p;
+  rayHit_ = hit;
+  return hit;
 }
 
 std::optional<Vector2> UiSystem::ScreenCentreOf(const std::string& path) {

@@ -97,6 +97,11 @@ class UiSystem {
 
   std::vector<Canvas*> canvases_;
   std::vector<UiHit> hits_;
+  uint64_t hitsVersion_ = 1;  // grows whenever the hit list may have changed
+  // The last Raycast, asked again every frame with the pointer at rest.
+  mutable uint64_t rayVersion_ = 0;
+  mutable Vector2 rayPoint_;
+  mutable GameObject* rayHit_ = nullptr;
   int lastQuads_ = 0;
   // What the last pass laid out: valid while the hierarchy version, the
   // canvas list and the root order stay the same.
