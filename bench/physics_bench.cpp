@@ -1,8 +1,10 @@
-// One 0.02 s physics step of a busy room: 40 bouncing balls among 30 static
+// One 0.02 s physics step of a busy room: 40 bouncing balls among 32 static
 // colliders (room shell, obstacles, 4 trigger zones). The same scene runs
-// through our layer (components, sync, drag and gravity rules, touch
-// callbacks) and in raw Bullet, side by side; the ratio of the medians is
-// printed at the end (goal: the layer costs at most 1.1x raw Bullet).
+// through our layer (components, sync, drag and gravity rules, poses and
+// velocities written back, touch callbacks) and in raw Bullet (the step, then
+// every body's pose read back, as a program drawing them does), side by side;
+// the ratio of the medians is printed at the end (goal: the layer costs at
+// most 1.1x raw Bullet).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -193,6 +195,8 @@ BENCHMARK(BM_FrameWithPhysics)->MinTime(1.0);
 
 // ---------------------------------------------------------------- raw Bullet
 
+// What a plain Bullet program does: a world with default settings, stepped,
+// and every body's pose read back after the step (to draw it).
 struct RawScene {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -201,6 +205,12 @@ struct RawScene {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> objects;
+  std::vector<btRigidBody*> bodies;
+  struct Pose {
+    btVector3 position;
+    btQuaternion rotation;
+  };
+  std::vector<Pose> poses;
 
   RawScene() {
     world.setGravity(btVector3(0, -9.81f, 0));
@@ -244,8 +254,18 @@ struct RawScene {
       body->setCcdMotionThreshold(kBallRadius);
       body->setCcdSweptSphereRadius(kBallRadius * 0.9f);
       world.addRigidBody(body.get());
+      bodies.push_back(body.get());
       objects.push_back(std::move(body));
     }
+  }
+  void Step() {
+    world.stepSimulation(kDt, 0, kDt);
+    poses.resize(bodies.size());
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      const btTransform& t = bodies[i]->getWorldTransform();
+      poses[i] = {t.getOrigin(), t.getRotation()};
+    }
+    benchmark::ClobberMemory();
   }
   ~RawScene() {
     for (auto& o : objects) world.removeCollisionObject(o.get());
@@ -262,11 +282,11 @@ void BM_StepRawBullet(benchmark::State& state) {
       window = 0;
       scene.reset();
       scene = std::make_unique<RawScene>();
-      for (int i = 0; i < kWarmupSteps; ++i) scene->world.stepSimulation(kDt, 0, kDt);
+      for (int i = 0; i < kWarmupSteps; ++i) scene->Step();
     }
     ++window;
     auto t0 = std::chrono::steady_clock::now();
-    scene->world.stepSimulation(kDt, 0, kDt);
+    scene->Step();
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     manifolds += TouchingManifolds(&scene->world);
   }
@@ -313,13 +333,13 @@ void BM_SideBySide(benchmark::State& state) {
       } else {
         raw.reset();
         raw = std::make_unique<RawScene>();
-        for (int i = 0; i < kWarmupSteps; ++i) raw->world.stepSimulation(kDt, 0, kDt);
+        for (int i = 0; i < kWarmupSteps; ++i) raw->Step();
       }
     }
     ++window;
     auto t0 = std::chrono::steady_clock::now();
     if (layerTurn) w.Step(kDt);
-    else raw->world.stepSimulation(kDt, 0, kDt);
+    else raw->Step();
     double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     (layerTurn ? layerUs : rawUs).push_back(us);
   }

@@ -2,6 +2,7 @@
 // Base of the collision shapes. A collider moves with the Rigidbody on its
 // object or on the nearest parent that has one; without one it is static.
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -15,6 +16,7 @@ namespace Arena {
 class Rigidbody;
 namespace detail {
 struct ColliderSlot;
+struct BodySlot;
 }
 
 /// Surface response of a collider. Two touching colliders use the average
@@ -53,11 +55,18 @@ class Collider : public Behaviour {
  protected:
   friend class PhysicsWorld;
   friend struct detail::ColliderSlot;
+  friend struct detail::BodySlot;
   /// What a shape is made from, besides the scale; a change rebuilds the shape.
   struct ShapeKey {
     float v[8] = {};
-    /// Bitwise: any change of a value counts (this runs for every collider every step).
-    bool operator==(const ShapeKey& o) const { return std::memcmp(v, o.v, sizeof v) == 0; }
+    /// Bitwise: any change of a value counts. Compared as four machine words
+    /// joined without branches: this runs for every collider every step.
+    bool operator==(const ShapeKey& o) const {
+      std::uint64_t a[4], b[4];
+      std::memcpy(a, v, sizeof a);
+      std::memcpy(b, o.v, sizeof b);
+      return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3])) == 0;
+    }
   };
   virtual ShapeKey Key() const = 0;
   /// A new shape in the collider's own axes, centred on ShapeCenter() scaled,

@@ -103,6 +103,12 @@ class PoseWatch {
   void Clear() { size_ = 0; }
   /// Links on the chain as of the last Capture or Compare (1: t is a root).
   size_t size() const { return size_; }
+  /// For a root (size() == 1): whether t's own local values still match.
+  /// The caller has made sure t is still a root and still the watched one.
+  bool SameRoot(const Transform* t) const {
+    const Link& l = inline_[0];
+    return Same(l.p, t->localPosition) & Same(l.r, t->localRotation) & Same(l.s, t->localScale);
+  }
 
  private:
   struct Link {
@@ -116,9 +122,11 @@ class PoseWatch {
   static constexpr size_t kInline = 4;
   Link& at(size_t i) { return i < kInline ? inline_[i] : deep_[i - kInline]; }
   const Link& at(size_t i) const { return i < kInline ? inline_[i] : deep_[i - kInline]; }
+  // The count and the first link first: the quick checks of a root read
+  // only these, in one or two cache lines.
+  size_t size_ = 0;
   Link inline_[kInline];
   std::vector<Link> deep_;
-  size_t size_ = 0;
   Pose parent_;
 };
 
@@ -131,48 +139,66 @@ struct Owner {
   Collider* At(int childIndex) const;
 };
 
+// Fields are ordered by use: what the quick check of every step reads
+// (see PhysicsWorld::Impl::QuickStatic and QuickBody) comes first.
 struct ColliderSlot {
   Collider* collider = nullptr;
   Transform* t = nullptr;  // the collider's transform (fixed for its life)
-  // The built shape and what it was built from.
-  std::unique_ptr<btCollisionShape> shape;
-  std::shared_ptr<void> keep;
-  Collider::ShapeKey key;
-  Vector3 scale;
-  bool forBody = false;
-  bool trigger = false;
+  // Hierarchy version (GameObject::hierarchyVersion) when this static
+  // collider was last seen on a root object; 0: not seen so.
+  uint64_t rootSeen = 0;
   // Attachment: the body this collider moves with (nullptr: static).
   Rigidbody* body = nullptr;
   // Standalone object: static colliders and triggers that follow a body.
   std::unique_ptr<btCollisionObject> object;
-  Owner owner;
-  PoseWatch watch;  // standalone: world pose; body solid: pose relative to the body
-  Pose pose;
+  bool trigger = false;
   PhysicMaterial material;
+  // What the shape was built from.
+  Collider::ShapeKey key;
+  PoseWatch watch;  // standalone: world pose; body solid: pose relative to the body
+  // The built shape.
+  std::unique_ptr<btCollisionShape> shape;
+  std::shared_ptr<void> keep;
+  Vector3 scale;
+  bool forBody = false;
+  Owner owner;
+  Pose pose;
   int childIndex = -1;  // in the body's compound
 };
 
 struct BodySlot {
   Rigidbody* rb = nullptr;
   Transform* t = nullptr;  // the body's transform (fixed for its life)
-  int index = -1;  // in the world's body list (topology pass)
+  // The usual body, as the last full check found it: built, dynamic or
+  // kinematic, on a root object, with one solid collider on that same
+  // object (solo; nullptr for any other body). The quick check of the next
+  // steps reads these few fields instead of walking the slots: after a
+  // Bullet step they are out of the cache, and a chain of loads, each
+  // waiting for the one before, is what the check would cost.
+  Collider* solo = nullptr;
+  uint64_t rootSeen = 0;  // hierarchy version when the body was a root
   std::unique_ptr<btRigidBody> body;
+  bool dirty = true;  // rebuild before the next step
+  bool kinematic = false;
+  // Asleep when this step's forces were applied: a body that Bullet left
+  // asleep through the step has not moved, and is not read back.
+  bool asleep = false;
+  // Whether t is a root, as the last check found it, and which sync that was:
+  // read back in the same step, it spares a walk up to the object.
+  bool root = false;
+  long long checkedSync = -1;
+  float mass = 0.0f;
+  RigidbodyConstraints constraints = RigidbodyConstraints::None;
+  PhysicMaterial material;
+  Collider::ShapeKey soloKey;
+  Vector3 readVelocity, readAngular;  // what the last step left in the component
+  Vector3 stepVelocity;               // velocity entering this step's contacts
+  PoseWatch watch;                    // world pose of the body's transform
+  Pose pose;
+  int index = -1;  // in the world's body list (topology pass)
   std::unique_ptr<btCompoundShape> compound;
   std::vector<Collider*> solids;  // by compound child index
   Owner owner;
-  bool dirty = true;   // rebuild before the next step
-  PoseWatch watch;     // world pose of the body's transform
-  Pose pose;
-  float mass = 0.0f;
-  bool kinematic = false;
-  RigidbodyConstraints constraints = RigidbodyConstraints::None;
-  PhysicMaterial material;
-  Vector3 readVelocity, readAngular;  // what the last step left in the component
-  Vector3 stepVelocity;               // velocity entering this step's contacts
-  // Whether t is a root, as the last check found it, and which sync that was:
-  // read back in the same step, it spares a walk up to the object.
-  long long checkedSync = -1;
-  bool root = false;
 };
 
 }  // namespace Arena::detail

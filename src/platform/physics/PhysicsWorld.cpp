@@ -95,7 +95,8 @@ struct PhysicsWorld::Impl {
 
   std::vector<Collider*> colliders;  // enabled and active, in joining order
   std::vector<Rigidbody*> bodies;
-  std::vector<Collider*> standalone;  // static colliders and triggers (built by Topology)
+  std::vector<BodySlot*> bodySlots;  // the slots of bodies, in the same order (walked every step)
+  std::vector<ColliderSlot*> standalone;  // static colliders and triggers (built by Topology)
   bool topologyDirty = true;
   long long syncs = 0;  // SyncAll calls so far
   Vector3 appliedGravity = Physics::kDefaultGravity;
@@ -129,10 +130,14 @@ struct PhysicsWorld::Impl {
   void DropWorld();
   void SyncAll(float forcesDt);
   void Topology();
+  // The per-step checks of every component: the quick ones are inlined in
+  // the walk of SyncAll, the full ones run when a quick one cannot tell.
+  [[gnu::always_inline]] inline bool QuickStatic(ColliderSlot& s, const Collider* c, uint64_t hierarchy) const;
   void SyncStandalone(Collider* c);
   void RebuildBody(BodySlot& b);
+  [[gnu::always_inline]] inline bool QuickBody(BodySlot& b, uint64_t hierarchy);
   bool CheckBody(BodySlot& b);
-  void ApplyForces(BodySlot& b, float dt, bool gravityChanged);
+  [[gnu::always_inline]] inline void ApplyForces(BodySlot& b, float dt, bool gravityChanged);
   void ReadBack(float dt);
   void CollectPairs();
   void Deliver();
@@ -231,7 +236,7 @@ void PhysicsWorld::Impl::Topology() {
       s.trigger = c->isTrigger;
     }
     if (rb && !c->isTrigger) next[static_cast<size_t>(rb->slot_->index)].push_back(c);
-    else standalone.push_back(c);
+    else standalone.push_back(&s);
   }
   for (size_t i = 0; i < bodies.size(); ++i) {
     BodySlot& b = *bodies[i]->slot_;
@@ -241,6 +246,20 @@ void PhysicsWorld::Impl::Topology() {
     }
   }
   topologyDirty = false;
+}
+
+bool PhysicsWorld::Impl::QuickStatic(ColliderSlot& s, const Collider* c, uint64_t hierarchy) const {
+  // The usual static collider, built on a root object: only its own values
+  // can have changed. (Its watch holds one link, itself, while it stays a
+  // root.) When none did, SyncStandalone would find nothing to do. Whether
+  // it is still a root is asked of its object only after the hierarchy changed.
+  const Transform* t = s.t;
+  if (!((s.object != nullptr) & (s.body == nullptr) & (s.watch.size() == 1))) return false;
+  if (s.rootSeen != hierarchy) {
+    if (ParentOf(t)) return false;
+    s.rootSeen = hierarchy;
+  }
+  return s.watch.SameRoot(t) && s.material == c->material && s.key == c->Key();
 }
 
 void PhysicsWorld::Impl::SyncStandalone(Collider* c) {
@@ -383,9 +402,32 @@ void PhysicsWorld::Impl::RebuildBody(BodySlot& b) {
   b.readAngular = rb->angularVelocity;
 }
 
+bool PhysicsWorld::Impl::QuickBody(BodySlot& b, uint64_t hierarchy) {
+  // The usual body (see BodySlot::solo): only these values can have changed
+  // since the last check; when none did, the full check would find nothing
+  // to do. Whether it is still a root is asked of its object only after the
+  // hierarchy changed.
+  Collider* c = b.solo;
+  if (!c || b.dirty) return false;
+  Rigidbody* rb = b.rb;
+  Transform* t = b.t;
+  if (b.rootSeen != hierarchy) {
+    if (ParentOf(t)) return false;
+    b.rootSeen = hierarchy;
+  }
+  // Each term is cheap and mostly true: joined without branches.
+  const bool same = !c->isTrigger & (rb->isKinematic == b.kinematic) & (rb->constraints == b.constraints) &
+                    (rb->mass == b.mass) & (c->material == b.material) & b.watch.SameRoot(t);
+  if (!same || !(b.soloKey == c->Key())) return false;
+  b.root = true;
+  b.checkedSync = syncs;
+  return true;
+}
+
 bool PhysicsWorld::Impl::CheckBody(BodySlot& b) {
   Rigidbody* rb = b.rb;
   Transform* t = b.t;
+  b.solo = nullptr;  // until this check has found the body usual again
   const bool wasDirty = b.dirty;
   if (!wasDirty && (rb->isKinematic != b.kinematic || !(rb->constraints == b.constraints))) b.dirty = true;
   // One walk over the solids. A solid turned trigger leaves the body: the
@@ -447,6 +489,11 @@ bool PhysicsWorld::Impl::CheckBody(BodySlot& b) {
   // The watch now holds the body's current chain of parents.
   b.root = b.watch.size() == 1;
   b.checkedSync = syncs;
+  if (b.root && b.body && !b.dirty && b.solids.size() == 1 && b.solids[0]->slot_->t == t) {
+    b.solo = b.solids[0];
+    b.soloKey = b.solo->slot_->key;
+    b.rootSeen = GameObject::hierarchyVersion();
+  }
   return true;
 }
 
@@ -458,16 +505,19 @@ void PhysicsWorld::Impl::SyncAll(float forcesDt) {
   // repeated. Bodies that already took this step's forces before the walk
   // stopped do not take them twice (the list keeps its order meanwhile).
   size_t forced = 0;
+  const uint64_t hierarchy = GameObject::hierarchyVersion();
   for (int round = 0; round < 2; ++round) {
     if (topologyDirty) Topology();
-    for (Collider* c : standalone) {
-      if (c->slot_->trigger != c->isTrigger) topologyDirty = true;
-      else SyncStandalone(c);
+    for (ColliderSlot* sp : standalone) {
+      ColliderSlot& s = *sp;
+      Collider* c = s.collider;
+      if (s.trigger != c->isTrigger) topologyDirty = true;
+      else if (!QuickStatic(s, c, hierarchy)) SyncStandalone(c);
     }
     if (topologyDirty) continue;
-    for (size_t i = 0; i < bodies.size(); ++i) {
-      BodySlot& b = *bodies[i]->slot_;
-      if (!CheckBody(b)) break;  // a solid turned trigger: topology first
+    for (size_t i = 0; i < bodySlots.size(); ++i) {
+      BodySlot& b = *bodySlots[i];
+      if (!QuickBody(b, hierarchy) && !CheckBody(b)) break;  // a solid turned trigger: topology first
       if (forcesDt > 0 && i >= forced) {
         ApplyForces(b, forcesDt, gravityChanged);
         forced = i + 1;
@@ -481,48 +531,54 @@ void PhysicsWorld::Impl::SyncAll(float forcesDt) {
 // Forces, gravity and drag, then after the step poses and velocities back
 
 void PhysicsWorld::Impl::ApplyForces(BodySlot& b, float dt, bool gravityChanged) {
-  const Vector3 g = Physics::gravity;
   Rigidbody* rb = b.rb;
-  {
-    if (rb->isKinematic) {
-      rb->pendingDv_ = rb->pendingDw_ = rb->pendingTorque_ = Vector3::zero();
+  b.asleep = false;
+  if (rb->isKinematic) {
+    rb->pendingDv_ = rb->pendingDw_ = rb->pendingTorque_ = Vector3::zero();
+    return;
+  }
+  btRigidBody* body = b.body.get();
+  // Every AddForce / AddTorque also raises wake_: without it nothing is pending.
+  const bool pending = rb->wake_;
+  rb->wake_ = false;
+  // Each term is cheap and mostly false: joined without branches.
+  const bool poked = pending | !Same(rb->velocity, b.readVelocity) | !Same(rb->angularVelocity, b.readAngular) |
+                     (gravityChanged & rb->useGravity);
+  Vector3 v = rb->velocity, w = rb->angularVelocity;
+  if (pending) {
+    v += rb->pendingDv_;
+    w += rb->pendingDw_;
+    if (body && !IsZero(rb->pendingTorque_)) w += Ar(body->getInvInertiaTensorWorld() * Bt(rb->pendingTorque_));
+    rb->pendingDv_ = rb->pendingDw_ = rb->pendingTorque_ = Vector3::zero();
+  }
+  if (body) {
+    if (poked) body->activate(true);
+    // A sleeping body gathers nothing (Bullet zeroed its velocity).
+    if (!body->isActive()) {
+      b.stepVelocity = Vector3::zero();
+      b.asleep = true;
       return;
     }
-    btRigidBody* body = b.body.get();
-    // Each term is cheap and mostly false: joined without branches.
-    const bool poked = rb->wake_ | !IsZero(rb->pendingDv_) | !IsZero(rb->pendingDw_) | !IsZero(rb->pendingTorque_) |
-                       !Same(rb->velocity, b.readVelocity) | !Same(rb->angularVelocity, b.readAngular) |
-                       (gravityChanged & rb->useGravity);
-    rb->wake_ = false;
-    if (body) {
-      if (poked) body->activate(true);
-      // A sleeping body gathers nothing (Bullet zeroed its velocity).
-      if (!body->isActive()) {
-        rb->pendingDv_ = rb->pendingDw_ = rb->pendingTorque_ = Vector3::zero();
-        b.stepVelocity = Vector3::zero();
-        return;
-      }
-    }
-    Vector3 v = rb->velocity + rb->pendingDv_;
-    if (rb->useGravity) v += g * dt;
-    v = Frozen(v * Damping(rb->drag, dt), rb->constraints, 0);
-    Vector3 w = rb->angularVelocity + rb->pendingDw_;
-    if (body && !IsZero(rb->pendingTorque_)) w += Ar(body->getInvInertiaTensorWorld() * Bt(rb->pendingTorque_));
-    w = Frozen(w * Damping(rb->angularDrag, dt), rb->constraints, 3);
-    rb->pendingDv_ = rb->pendingDw_ = rb->pendingTorque_ = Vector3::zero();
-    rb->velocity = v;
-    rb->angularVelocity = w;
-    b.stepVelocity = v;
-    if (body) {
-      body->setLinearVelocity(Bt(v));
-      body->setAngularVelocity(Bt(w));
-    }
+  }
+  if (rb->useGravity) v += Physics::gravity * dt;
+  // No drag leaves the value as it is (a product with one is exact).
+  if (rb->drag != 0.0f) v = v * Damping(rb->drag, dt);
+  v = Frozen(v, rb->constraints, 0);
+  if (rb->angularDrag != 0.0f) w = w * Damping(rb->angularDrag, dt);
+  w = Frozen(w, rb->constraints, 3);
+  rb->velocity = v;
+  rb->angularVelocity = w;
+  b.stepVelocity = v;
+  if (body) {
+    body->setLinearVelocity(Bt(v));
+    body->setAngularVelocity(Bt(w));
   }
 }
 
 void PhysicsWorld::Impl::ReadBack(float dt) {
-  for (Rigidbody* rb : bodies) {
-    BodySlot& b = *rb->slot_;
+  for (BodySlot* slot : bodySlots) {
+    BodySlot& b = *slot;
+    Rigidbody* rb = b.rb;
     Transform* t = b.t;
     btRigidBody* body = b.body.get();
     if (b.kinematic) {
@@ -534,6 +590,11 @@ void PhysicsWorld::Impl::ReadBack(float dt) {
       b.readAngular = rb->angularVelocity;
       continue;
     }
+    // Asleep through the whole step, already read at rest: Bullet moved
+    // nothing and its velocities are the zeros the component holds.
+    const bool still = b.asleep && body && !body->isActive() && IsZero(b.readVelocity) && IsZero(b.readAngular);
+    b.asleep = false;
+    if (still) continue;
     Vector3 p;
     Quaternion q;
     if (body) {
@@ -851,6 +912,7 @@ void PhysicsWorld::Add(Rigidbody* rb) {
   rb->slot_->rb = rb;
   rb->slot_->t = rb->transform();
   impl_->bodies.push_back(rb);
+  impl_->bodySlots.push_back(rb->slot_);
   impl_->topologyDirty = true;
 }
 
@@ -869,6 +931,7 @@ void PhysicsWorld::Remove(Rigidbody* rb) {
     s.childIndex = -1;
     s.watch.Clear();
   }
+  m.bodySlots.erase(std::remove(m.bodySlots.begin(), m.bodySlots.end(), rb->slot_), m.bodySlots.end());
   delete rb->slot_;
   rb->slot_ = nullptr;
   m.bodies.erase(std::remove(m.bodies.begin(), m.bodies.end(), rb), m.bodies.end());

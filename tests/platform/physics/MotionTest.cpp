@@ -296,6 +296,116 @@ TEST_F(PhysicsTest, SleepingBodyWakesWhenPushed) {
   EXPECT_GT(rb->position().y, 0.55f);
 }
 
+// Hand edits of a ball that has gone to sleep on the floor: each is picked
+// up at the next step, and wakes the ball where it has to move.
+struct SleeperEdit {
+  const char* name;
+  void (*edit)(Rigidbody* rb);
+  int steps;
+  Vector3 lo, hi;  // the box its position must end in
+};
+class SleeperEdits : public PhysicsTest, public ::testing::WithParamInterface<SleeperEdit> {};
+
+TEST_P(SleeperEdits, PickedUpAtTheNextStep) {
+  const SleeperEdit& c = GetParam();
+  Floor();
+  Rigidbody* rb = Ball("Ball", {0, 0.5f, 0});
+  Steps(200);
+  ASSERT_TRUE(rb->IsSleeping());
+  // Asleep, it reads as exactly at rest.
+  EXPECT_EQ(rb->velocity.x, 0.0f);
+  EXPECT_EQ(rb->velocity.y, 0.0f);
+  EXPECT_EQ(rb->velocity.z, 0.0f);
+  EXPECT_EQ(rb->angularVelocity.magnitude(), 0.0f);
+  c.edit(rb);
+  Steps(c.steps);
+  const Vector3 p = rb->position();
+  EXPECT_TRUE(p.x >= c.lo.x && p.x <= c.hi.x && p.y >= c.lo.y && p.y <= c.hi.y && p.z >= c.lo.z && p.z <= c.hi.z)
+      << "at (" << p.x << ", " << p.y << ", " << p.z << ")";
+  EXPECT_NEAR(rb->transform()->position().x, p.x, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SleeperEdits,
+    ::testing::Values(
+        // Teleported up: one step of falling from there.
+        SleeperEdit{"TransformMoved", [](Rigidbody* rb) { rb->transform()->SetPosition({3, 2, 0}); }, 1,
+                    {2.999f, 1.99f, -0.001f}, {3.001f, 2.0f, 0.001f}},
+        // Rolled by a written velocity (friction takes a little of it).
+        SleeperEdit{"VelocityWritten", [](Rigidbody* rb) { rb->velocity = {2, 0, 0}; }, 10,
+                    {0.2f, 0.45f, -0.01f}, {0.41f, 0.55f, 0.01f}},
+        // A bigger sphere is pushed out of the floor it now reaches into.
+        SleeperEdit{"RadiusGrown", [](Rigidbody* rb) { rb->GetComponent<SphereCollider>()->radius = 1; }, 60,
+                    {-0.01f, 0.9f, -0.01f}, {0.01f, 1.3f, 0.01f}},
+        // Turned kinematic and carried by its transform.
+        SleeperEdit{"KinematicCarried",
+                    [](Rigidbody* rb) {
+                      rb->isKinematic = true;
+                      rb->transform()->SetPosition({0, 4, 0});
+                    },
+                    20, {-0.001f, 3.999f, -0.001f}, {0.001f, 4.001f, 0.001f}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, StaticColliderMovedOrMadeBouncyDuringPlayIsUsedAtTheNextStep) {
+  // Moved: a falling ball passes where the floor was.
+  BoxCollider* floor = Floor();
+  Rigidbody* faller = Ball("Faller", {0, 3, 0});
+  Steps(5);
+  floor->transform()->SetPosition({0, -10.5f, 0});
+  Steps(60);
+  EXPECT_LT(faller->position().y, -1.0f);
+  EXPECT_GT(faller->position().y, -10.0f);
+
+  // Made bouncy (with the ball) while the ball is in the air: it rebounds.
+  floor->transform()->SetPosition({0, -0.5f, 0});
+  faller->transform()->SetPosition({0, 2, 0});
+  faller->velocity = Vector3::zero();
+  Steps(5);
+  floor->material.bounciness = 1;
+  faller->GetComponent<SphereCollider>()->material.bounciness = 1;
+  float top = -1;
+  bool bounced = false;
+  for (int i = 0; i < 90; ++i) {
+    Steps(1);
+    bounced = bounced || faller->velocity.y > 0;
+    if (bounced) top = std::max(top, faller->position().y);
+  }
+  EXPECT_GT(top, 1.5f);
+}
+
+TEST_F(PhysicsTest, RootBodyPutUnderAParentDuringPlayMovesWithIt) {
+  Physics::gravity = Vector3::zero();
+  GameObject* holder = Make("Holder", {100, 0, 0});
+  holder->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+  Rigidbody* rb = Ball("Ball", {0, 0, 0});
+  rb->velocity = {1, 0, 0};
+  Steps(5);
+  // Its local values are kept, so its world pose jumps under the turned holder.
+  rb->transform()->SetParent(holder->transform(), false);
+  const Vector3 jumped = rb->position();
+  ASSERT_GT((jumped - Vector3{0.1f, 0, 0}).magnitude(), 50.0f);
+  Steps(1);
+  EXPECT_NEAR((rb->position() - (jumped + Vector3{0.02f, 0, 0})).magnitude(), 0, 1e-3f);
+  // Moving the holder carries it along; its world velocity is kept.
+  holder->transform()->SetPosition({50, 0, 0});
+  const Vector3 carried = rb->position();
+  Steps(1);
+  EXPECT_NEAR((rb->position() - (carried + Vector3{0.02f, 0, 0})).magnitude(), 0, 1e-3f);
+  EXPECT_NEAR(rb->velocity.x, 1.0f, 1e-5f);
+}
+
+TEST_F(PhysicsTest, BodyTurnedKinematicInTheAirStopsFalling) {
+  Rigidbody* rb = Ball("Ball", {0, 10, 0});
+  Steps(10);
+  rb->isKinematic = true;
+  const float y = rb->position().y;
+  Steps(20);
+  EXPECT_NEAR(rb->position().y, y, 1e-4f);
+  rb->isKinematic = false;
+  Steps(20);
+  EXPECT_LT(rb->position().y, y - 0.1f);
+}
+
 TEST_F(PhysicsTest, FreezeConstraintsHoldAxes) {
   Rigidbody* rb = Ball("Ball", {0, 10, 0});
   rb->constraints = RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation;
