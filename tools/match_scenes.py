@@ -178,11 +178,30 @@ CROWD_SHIRTS = ["#f2b134", "#8fce5a", "#b77fe0", "#f28cb1", "#5fc7c0", "#f0e05a"
 PANTS = ["#35415e", "#3b3b44", "#4c5a74", "#5b4636", "#2f4a3a"]
 
 
-def figure(name, path, shirt, tone, hair, pants, controller):
-    """One primitive character (feet at the origin, facing +z) with its animator."""
+def coarsen(node, keep):
+    """Fewer segments on every mesh below node (keep: the share kept, at least 8)."""
+    if isinstance(node, dict):
+        if node.get("type") == "MeshFilter" and "segments" in node["fields"].get("mesh", {}):
+            m = node["fields"]["mesh"]
+            m["segments"] = max(8, int(round(m["segments"] * keep)))
+        for v in node.values():
+            coarsen(v, keep)
+    elif isinstance(node, list):
+        for v in node:
+            coarsen(v, keep)
+
+
+def figure(name, path, shirt, tone, hair, pants, controller, detail=1.0):
+    """One primitive character (feet at the origin, facing +z) with its animator.
+
+    detail below 1 makes its round parts coarser: the crowd stands far from
+    the camera, and with a software rasteriser every triangle of the
+    two dozen fans counts twice (the shadow map and the picture)."""
     o = copy.deepcopy(load_prefab("Character"))
     o["name"] = name
     rewrite_refs(o, "Character", path)
+    if detail < 1.0:
+        coarsen(o, detail)
     set_color(o, {BASE["shirt"]: shirt, BASE["skin"]: tone[0], BASE["nose"]: tone[1], BASE["hair"]: hair,
                   BASE["pants"]: pants})
     o.setdefault("components", []).insert(0, comp("Animator", controller=controller))
@@ -282,7 +301,8 @@ def crowd(look, seed):
         for k in range(2):
             n = (i * 3 + k * 5 + seed) % len(CROWD_SHIRTS)
             figs.append(figure("Look%d" % k, path + "/Look%d" % k, CROWD_SHIRTS[n], TONES[(i + k + seed) % len(TONES)],
-                               HAIRS[(i * 3 + k + seed) % len(HAIRS)], PANTS[(i + 2 * k) % len(PANTS)], "Crowd"))
+                               HAIRS[(i * 3 + k + seed) % len(HAIRS)], PANTS[(i + 2 * k) % len(PANTS)], "Crowd",
+                               detail=0.4))
         s = 0.9 + 0.1 * ((i * 7 + seed) % 3) / 2
         members.append(obj("Fan%d" % i, pos, rot=rot, scale=[s, s, s], comps=[
             comp("StrangerControl", showIndex=(i + seed) % 2,

@@ -66,6 +66,8 @@
   X(PFNGLUNIFORM4FPROC, Uniform4f)                                                 \
   X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                                   \
   X(PFNGLDRAWELEMENTSPROC, DrawElements)                                           \
+  X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)                         \
+  X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                                           \
   X(PFNGLDRAWARRAYSPROC, DrawArrays)                                               \
   X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                                     \
   X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                               \

@@ -52,7 +52,42 @@ struct DrawItem {
   Mesh* mesh;
   Matrix4x4 model;
   float distance;
+  unsigned texture = 0;   // GL name
+  bool mirrored = false;  // negative scale: front faces turn round
+  int instance = 0;       // place in the frame's instance buffer
 };
+
+// One instance in the instance buffer, in floats: model matrix (16), normal
+// matrix (3 columns of 3), colour (4), emission and smoothness (4), tiling,
+// lit and shadows-on (4). The lit and depth shaders read them at attribute
+// locations 3 to 12.
+constexpr int kInstanceFloats = 37;
+
+void AppendInstance(std::vector<float>& out, const DrawItem& it, bool shadowsOn) {
+  const Material& mat = it.renderer->material;
+  Matrix4x4 n = Transposed(it.model.inverse());
+  out.insert(out.end(), it.model.m, it.model.m + 16);
+  for (int c = 0; c < 3; ++c) out.insert(out.end(), n.m + c * 4, n.m + c * 4 + 3);
+  out.insert(out.end(), {mat.color.r, mat.color.g, mat.color.b, mat.color.a});
+  out.insert(out.end(), {mat.emission.r, mat.emission.g, mat.emission.b, mat.smoothness});
+  out.insert(out.end(), {mat.tiling.x, mat.tiling.y, mat.lit ? 1.0f : 0.0f,
+                         shadowsOn && it.renderer->receiveShadows ? 1.0f : 0.0f});
+}
+
+// Points a mesh's instance attributes at the instances from first on.
+void PointInstances(unsigned buffer, int first) {
+  gl::BindBuffer(GL_ARRAY_BUFFER, buffer);
+  const GLsizei stride = kInstanceFloats * sizeof(float);
+  auto at = [&](int floats) {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>((static_cast<size_t>(first) * kInstanceFloats + floats) *
+                                                          sizeof(float)));
+  };
+  for (int c = 0; c < 4; ++c) gl::VertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, at(c * 4));
+  for (int c = 0; c < 3; ++c) gl::VertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride, at(16 + c * 3));
+  gl::VertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(25));
+  gl::VertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(29));
+  gl::VertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, at(33));
+}
 
 }  // namespace
 
@@ -74,6 +109,8 @@ struct Renderer::Impl {
   std::set<unsigned> mipmapped;     // texture names with a mip chain
   std::vector<float> quadVerts;
   DeformSet deform;  // this frame's squash and stretch
+  unsigned instanceVbo = 0;
+  std::vector<float> instances;
 
   void ReleaseTargets() {
     if (msFbo) gl::DeleteFramebuffers(1, &msFbo);
@@ -229,6 +266,11 @@ struct Renderer::Impl {
       gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
       gl::EnableVertexAttribArray(2);
       gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+      // One set of instance values per instance, pointed at for each draw.
+      for (unsigned a = 3; a <= 12; ++a) {
+        gl::EnableVertexAttribArray(a);
+        gl::VertexAttribDivisor(a, 1);
+      }
     }
     std::vector<float> data(n * 8);
     for (size_t i = 0; i < n; ++i) {
@@ -308,7 +350,8 @@ void Renderer::ReleaseGL() {
   if (I.quadVao) gl::DeleteVertexArrays(1, &I.quadVao);
   if (I.quadVbo) gl::DeleteBuffers(1, &I.quadVbo);
   if (I.whiteTex) gl::DeleteTextures(1, &I.whiteTex);
-  I.emptyVao = I.quadVao = I.quadVbo = I.whiteTex = 0;
+  if (I.instanceVbo) gl::DeleteBuffers(1, &I.instanceVbo);
+  I.emptyVao = I.quadVao = I.quadVbo = I.whiteTex = I.instanceVbo = 0;
   I.ReleaseTargets();
   if (I.shadowFbo) gl::DeleteFramebuffers(1, &I.shadowFbo);
   if (I.shadowTex) gl::DeleteTextures(1, &I.shadowTex);
@@ -516,6 +559,9 @@ void Renderer::OnDraw() {
       Mesh* m = r->drawnMesh();
       if (!m || !I.UploadMesh(*m)) continue;
       DrawItem item{r, m, I.deform.Model(r->transform()), 0.0f};
+      std::shared_ptr<Texture> tex = r->material.ResolvedTexture();
+      item.texture = tex ? Upload(*tex, true) : I.whiteTex;
+      item.mirrored = Det3(item.model) < 0.0f;
       MeshBounds b = r->worldBounds();
       item.distance = Vector3::Distance(b.center, camPos);
       (r->material.transparent() ? transparent : opaque).push_back(item);
@@ -532,10 +578,45 @@ void Renderer::OnDraw() {
 
     // Shadow map of the sun, fitted around everything drawn.
     Light* light = Light::main();
-    bool shadowsOn = false;
+    const bool shadowsOn =
+        light && light->shadows && light->shadowStrength > 0.0f && haveBounds && I.EnsureShadowMap(shadowMapSize);
+
+    // Objects sharing a mesh, a picture and a facing are drawn in one
+    // instanced call; those that cast shadows come first in each mesh's run so
+    // the shadow pass draws them in one call too. See-through objects go far
+    // to near, one by one.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+      if (a.mesh != b.mesh) return a.mesh < b.mesh;
+      if (a.renderer->castShadows != b.renderer->castShadows) return a.renderer->castShadows;
+      if (a.texture != b.texture) return a.texture < b.texture;
+      return a.mirrored < b.mirrored;
+    });
+    std::sort(transparent.begin(), transparent.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    I.instances.clear();
+    int next = 0;
+    for (auto* list : {&opaque, &transparent})
+      for (DrawItem& it : *list) {
+        it.instance = next++;
+        AppendInstance(I.instances, it, shadowsOn);
+      }
+    if (!I.instanceVbo) gl::GenBuffers(1, &I.instanceVbo);
+    gl::BindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.instances.size() * sizeof(float)),
+                   I.instances.empty() ? nullptr : I.instances.data(), GL_STREAM_DRAW);
+    // Draws count instances of the mesh from the item's instance on.
+    auto drawRun = [&](const DrawItem& it, int count) {
+      gl::BindVertexArray(it.mesh->vao);
+      PointInstances(I.instanceVbo, it.instance);
+      const auto indices = static_cast<GLsizei>(it.mesh->triangles.size());
+      gl::DrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, count);
+      ++stats_.drawCalls;
+      return indices / 3 * count;
+    };
+
     Matrix4x4 lightViewProj;
     float shadowTexel = 0.0f, normalBias = 0.0f;
-    if (light && light->shadows && light->shadowStrength > 0.0f && haveBounds && I.EnsureShadowMap(shadowMapSize)) {
+    if (shadowsOn) {
       Vector3 f = light->transform()->forward().normalized();
       Vector3 up = std::fabs(f.y) > 0.99f ? Vector3::forward() : Vector3::up();
       Vector3 s = Vector3::Cross(f, up).normalized();
@@ -568,19 +649,21 @@ void Renderer::OnDraw() {
       gl::PolygonOffset(1.5f, 2.0f);
       I.depth.Use();
       I.depth.Set("uLightViewProj", lightViewProj);
-      for (auto* list : {&opaque, &transparent}) {
-        for (const DrawItem& it : *list) {
-          if (!it.renderer->castShadows) continue;
-          I.depth.Set("uModel", it.model);
-          gl::BindVertexArray(it.mesh->vao);
-          gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.mesh->triangles.size()), GL_UNSIGNED_INT, nullptr);
-          ++stats_.drawCalls;
-        }
+      // Runs of one mesh's casters (they lead each mesh's run), then the
+      // see-through casters.
+      for (size_t i = 0; i < opaque.size();) {
+        size_t j = i;
+        while (j < opaque.size() && opaque[j].mesh == opaque[i].mesh) ++j;
+        size_t casters = i;
+        while (casters < j && opaque[casters].renderer->castShadows) ++casters;
+        if (casters > i) drawRun(opaque[i], static_cast<int>(casters - i));
+        i = j;
       }
+      for (const DrawItem& it : transparent)
+        if (it.renderer->castShadows) drawRun(it, 1);
       gl::Disable(GL_POLYGON_OFFSET_FILL);
       gl::BindFramebuffer(GL_FRAMEBUFFER, drawFbo);
       gl::Viewport(0, 0, w, h);
-      shadowsOn = true;
     }
 
     // Lit pass.
@@ -627,36 +710,28 @@ void Renderer::OnDraw() {
     gl::DepthFunc(GL_LEQUAL);
     gl::Enable(GL_CULL_FACE);
     gl::CullFace(GL_BACK);
-    auto drawItem = [&](const DrawItem& it) {
-      const Material& mat = it.renderer->material;
-      L.Set("uModel", it.model);
-      L.Set("uNormalMatrix", Transposed(it.model.inverse()));
-      L.Set("uColor", mat.color);
-      L.Set("uLit", mat.lit ? 1 : 0);
-      L.Set("uEmission", Vector3{mat.emission.r, mat.emission.g, mat.emission.b});
-      L.Set("uSmoothness", mat.smoothness);
-      L.Set("uTiling", mat.tiling);
-      L.Set("uShadowOn", shadowsOn && it.renderer->receiveShadows ? 1 : 0);
-      std::shared_ptr<Texture> tex = mat.ResolvedTexture();
-      gl::BindTexture(GL_TEXTURE_2D, tex ? Upload(*tex, true) : I.whiteTex);
+    auto drawLit = [&](const DrawItem& it, int count) {
+      gl::BindTexture(GL_TEXTURE_2D, it.texture);
       // Front faces run clockwise as the viewer sees them, and the screen
       // keeps x right and y up, so they stay clockwise in GL's window space;
       // an object mirrored by a negative scale turns them round.
-      gl::FrontFace(Det3(it.model) < 0.0f ? GL_CCW : GL_CW);
-      gl::BindVertexArray(it.mesh->vao);
-      gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.mesh->triangles.size()), GL_UNSIGNED_INT, nullptr);
-      ++stats_.drawCalls;
-      stats_.triangles += static_cast<int>(it.mesh->triangles.size() / 3);
+      gl::FrontFace(it.mirrored ? GL_CCW : GL_CW);
+      stats_.triangles += drawRun(it, count);
     };
     gl::Disable(GL_BLEND);
-    for (const DrawItem& it : opaque) drawItem(it);
+    for (size_t i = 0; i < opaque.size();) {
+      size_t j = i + 1;
+      while (j < opaque.size() && opaque[j].mesh == opaque[i].mesh && opaque[j].texture == opaque[i].texture &&
+             opaque[j].mirrored == opaque[i].mirrored)
+        ++j;
+      drawLit(opaque[i], static_cast<int>(j - i));
+      i = j;
+    }
     // See-through objects last, far to near, without writing depth.
-    std::sort(transparent.begin(), transparent.end(),
-              [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);
-    for (const DrawItem& it : transparent) drawItem(it);
+    for (const DrawItem& it : transparent) drawLit(it, 1);
     gl::DepthMask(GL_TRUE);
     gl::FrontFace(GL_CCW);
   }

@@ -6,21 +6,32 @@
 
 namespace Arena::ShaderSources {
 
+// Drawn instanced: what differs between objects sharing a mesh comes with
+// each instance (see Renderer.cpp, kInstanceFloats).
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat4 uNormalMatrix;
+layout(location = 3) in mat4 iModel;     // 3..6
+layout(location = 7) in mat3 iNormal;    // 7..9
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iEmission; // rgb, smoothness
+layout(location = 12) in vec4 iParams;   // tiling x, y, lit, shadows on
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+flat out vec4 vColor;
+flat out vec4 vEmission;
+flat out vec4 vParams;
 void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
+  vec4 w = iModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = mat3(uNormalMatrix) * aNormal;
+  vNormal = iNormal * aNormal;
   vUv = aUv;
+  vColor = iColor;
+  vEmission = iEmission;
+  vParams = iParams;
   gl_Position = uViewProj * w;
 }
 )";
@@ -29,19 +40,16 @@ const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-uniform vec4 uColor;
+flat in vec4 vColor;
+flat in vec4 vEmission;
+flat in vec4 vParams;
 uniform sampler2D uTex;
-uniform vec2 uTiling;
 uniform float uExposure;
-uniform int uLit;
-uniform vec3 uEmission;
-uniform float uSmoothness;
 uniform vec3 uLightDir;     // the way the light travels, unit
 uniform vec3 uLightColor;   // sRGB times intensity
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
-uniform int uShadowOn;
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uLightViewProj;
 uniform float uShadowTexel;
@@ -92,10 +100,12 @@ vec3 tonemap(vec3 c) {
 void main() {
   // Repeat by hand (the picture itself clamps at its edges); the gradients
   // of the unwrapped coordinates keep the mip level steady across seams.
-  vec2 uv = vUv * uTiling;
-  vec4 base = uColor * textureGrad(uTex, fract(uv), dFdx(uv), dFdy(uv));
-  if (uLit == 0) {
-    oColor = vec4(applyFog(base.rgb + uEmission), base.a);
+  vec2 uv = vUv * vParams.xy;
+  vec4 base = vColor * textureGrad(uTex, fract(uv), dFdx(uv), dFdy(uv));
+  vec3 emission = vEmission.rgb;
+  float smoothness = vEmission.a;
+  if (vParams.z < 0.5) {
+    oColor = vec4(applyFog(base.rgb + emission), base.a);
     return;
   }
   vec3 n = normalize(vNormal);
@@ -105,26 +115,26 @@ void main() {
   float ndl = dot(n, L);
   // Wrapped diffuse: the terminator is soft instead of a hard line.
   float diffuse = clamp((ndl + 0.3) / 1.3, 0.0, 1.0);
-  float shadow = uShadowOn == 1 ? shadowAt(n, clamp(ndl, 0.0, 1.0)) : 1.0;
+  float shadow = vParams.w > 0.5 ? shadowAt(n, clamp(ndl, 0.0, 1.0)) : 1.0;
   shadow = mix(1.0, shadow, uShadowStrength);
   vec3 ambient = mix(toLinear(uAmbientGround), toLinear(uAmbientSky), n.y * 0.5 + 0.5);
   vec3 V = normalize(uCameraPos - vWorld);
   vec3 H = normalize(L + V);
-  float specPower = mix(8.0, 80.0, uSmoothness);
-  float spec = pow(max(dot(n, H), 0.0), specPower) * uSmoothness * 0.5 * shadow * step(0.0, ndl);
+  float specPower = mix(8.0, 80.0, smoothness);
+  float spec = pow(max(dot(n, H), 0.0), specPower) * smoothness * 0.5 * shadow * step(0.0, ndl);
   // A faint sky-coloured rim keeps dark sides from going flat.
   float rim = pow(1.0 - max(dot(n, V), 0.0), 3.0) * 0.25;
   vec3 light = toLinear(uLightColor);
-  vec3 c = albedo * (ambient + light * diffuse * shadow) + light * spec + ambient * rim * albedo + toLinear(uEmission);
+  vec3 c = albedo * (ambient + light * diffuse * shadow) + light * spec + ambient * rim * albedo + toLinear(emission);
   oColor = vec4(applyFog(toSrgb(tonemap(c))), base.a);
 }
 )";
 
 const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 3) in mat4 iModel;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uLightViewProj * iModel * vec4(aPos, 1.0); }
 )";
 
 const char* kDepthFragment = R"(#version 330 core
