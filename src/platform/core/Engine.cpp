@@ -187,6 +187,16 @@ void Engine::Unlist(Behaviour* b) {
   listsDirty_ = true;
 }
 
+void Engine::Unlist(std::vector<Behaviour*>& gone) {
+  // A whole scene goes at once: one walk of each list, not one per behaviour.
+  if (gone.empty()) return;
+  std::sort(gone.begin(), gone.end());
+  for (auto* list : {&fixed_, &updates_, &lates_})
+    for (Behaviour*& b : *list)
+      if (b && std::binary_search(gone.begin(), gone.end(), b)) b = nullptr;
+  listsDirty_ = true;
+}
+
 void Engine::RunPendingStarts() {
   // Start may create objects that need Start too: loop until none is left.
   while (!pendingStart_.empty()) {
@@ -415,14 +425,16 @@ void Engine::DestroyObjectTree(GameObject* go) {
       }
       if (c->awoken_ && !c->destroyed_) c->OnDestroyInternal();
     }
+  std::vector<Behaviour*> gone;
   for (GameObject* g : all) {
     g->destroyed_ = true;
     GameObject::HierarchyChanged();
     for (auto& c : g->components()) {
       c->destroyed_ = true;
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->registered_) Unlist(b);
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->registered_) gone.push_back(b);
     }
   }
+  Unlist(gone);
   listsDirty_ = true;
   // Unlink from the owner: parent or scene.
   std::shared_ptr<GameObject> self = std::static_pointer_cast<GameObject>(keep);

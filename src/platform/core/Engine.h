@@ -130,6 +130,7 @@ class Engine {
   std::vector<Behaviour*> fixed_, updates_, lates_;
   void RunPhase(std::vector<Behaviour*>& list, uint8_t phase);
   void Unlist(Behaviour* b);
+  void Unlist(std::vector<Behaviour*>& gone);
   std::vector<Ref<Behaviour>> pendingStart_;
   std::vector<CoroutineHandle> routines_;
   struct InvokeEntry {
