@@ -134,6 +134,7 @@ struct PhysicsWorld::Impl {
   // the walk of SyncAll, the full ones run when a quick one cannot tell.
   [[gnu::always_inline]] inline bool QuickStatic(ColliderSlot& s, const Collider* c, uint64_t hierarchy) const;
   void SyncStandalone(Collider* c);
+  void WakeSleepersIn(const btVector3& lo, const btVector3& hi);
   void RebuildBody(BodySlot& b);
   [[gnu::always_inline]] inline bool QuickBody(BodySlot& b, uint64_t hierarchy);
   bool CheckBody(BodySlot& b);
@@ -262,6 +263,19 @@ bool PhysicsWorld::Impl::QuickStatic(ColliderSlot& s, const Collider* c, uint64_
   return s.watch.SameRoot(t) && s.material == c->material && s.key == c->Key();
 }
 
+void PhysicsWorld::Impl::WakeSleepersIn(const btVector3& lo, const btVector3& hi) {
+  const btVector3 margin(0.05f, 0.05f, 0.05f);
+  const btVector3 a = lo - margin, b = hi + margin;
+  btCollisionObjectArray& objects = world->getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject* o = objects[i];
+    if (o->isStaticOrKinematicObject() || o->isActive()) continue;
+    btVector3 omin, omax;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), omin, omax);
+    if (TestAabbAgainstAabb2(a, b, omin, omax)) o->activate(true);
+  }
+}
+
 void PhysicsWorld::Impl::SyncStandalone(Collider* c) {
   ColliderSlot& s = *c->slot_;
   Transform* t = s.t;
@@ -306,8 +320,20 @@ void PhysicsWorld::Impl::SyncStandalone(Collider* c) {
     return;
   }
   if (moved) {
+    btVector3 oldMin, oldMax;
+    s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), oldMin, oldMax);
     s.object->setWorldTransform(ShapeTransform(s.pose, c->ShapeCenter()));
     world->updateSingleAabb(s.object.get());
+    // Bullet leaves sleeping bodies asleep when a static collider moves: a
+    // ball at rest would float where its floor was, or let a sliding wall
+    // pass through it. Wake those near where it was and where it is.
+    if (!follower && !c->isTrigger) {
+      btVector3 newMin, newMax;
+      s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), newMin, newMax);
+      oldMin.setMin(newMin);
+      oldMax.setMax(newMax);
+      WakeSleepersIn(oldMin, oldMax);
+    }
   }
   if (!(s.material == c->material)) {
     s.object->setFriction(c->material.friction);

@@ -373,6 +373,33 @@ TEST_F(PhysicsTest, StaticColliderMovedOrMadeBouncyDuringPlayIsUsedAtTheNextStep
   EXPECT_GT(top, 1.5f);
 }
 
+TEST_F(PhysicsTest, StaticColliderMovedAwayOrIntoASleepingBallWakesIt) {
+  // The floor taken away from under a ball asleep on it: the ball falls.
+  BoxCollider* floor = Floor();
+  Rigidbody* rb = Ball("Ball", {0, 0.5f, 0});
+  Steps(200);
+  ASSERT_TRUE(rb->IsSleeping());
+  floor->transform()->SetPosition({0, -10.5f, 0});
+  Steps(30);
+  EXPECT_LT(rb->position().y, 0.0f);
+
+  // A wall sliding into a ball asleep on the floor pushes it along.
+  floor->transform()->SetPosition({0, -0.5f, 0});
+  rb->transform()->SetPosition({0, 0.5f, 0});
+  rb->velocity = Vector3::zero();
+  GameObject* wall = GameObject::Create("Wall");
+  wall->transform()->SetPosition({-2, 0.5f, 0});
+  wall->AddComponent<BoxCollider>()->size = {0.2f, 1, 4};
+  Steps(200);
+  ASSERT_TRUE(rb->IsSleeping());
+  for (int i = 0; i < 50; ++i) {
+    wall->transform()->SetPosition({-2 + 0.04f * (i + 1), 0.5f, 0});
+    Steps(1);
+  }
+  // The wall's face ends at x = -0.1: the ball's centre is pushed past 0.4.
+  EXPECT_GT(rb->position().x, 0.35f);
+}
+
 TEST_F(PhysicsTest, RootBodyPutUnderAParentDuringPlayMovesWithIt) {
   Physics::gravity = Vector3::zero();
   GameObject* holder = Make("Holder", {100, 0, 0});
