@@ -16,6 +16,7 @@
 #include "devtools/ThrowTrace.h"
 
 #include "devtools/AutoPilot.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/core/Debug.h"
@@ -196,6 +197,9 @@ int RunGame(const LaunchOptions& o) {
   }
 
   const double windowMs = MsSince(windowStart);
+  // Reaching the sound server (or finding there is none) takes from a few
+  // to over a hundred milliseconds; the first frame does not wait for it.
+  if (!o.headless) AudioDevice::OpenInBackground();
   std::string error;
   if (!engine.LoadSceneNow(o.scene, &error)) {
     std::fprintf(stderr, "arena: %s\n", error.c_str());

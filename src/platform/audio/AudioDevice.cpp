@@ -1,12 +1,14 @@
 #include "platform/audio/AudioDevice.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -20,61 +22,178 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
-constexpr int kInitialMixChannels = 32;
+constexpr int kInitialVoices = 32;
+constexpr int kFullVolume = 128;
+
+// One sounding clip. The samples belong to the clip's resampled copy, which
+// the device's chunk table keeps alive while any voice may point into it.
+struct Slot {
+  const int16_t* pcm = nullptr;
+  size_t frames = 0;
+  size_t pos = 0;  // next frame to play
+  int volume = kFullVolume;
+  bool loop = false;
+  bool paused = false;
+  bool active = false;
+  uint64_t serial = 0;
+};
 
 struct Chunk {
-  std::shared_ptr<AudioClip> clip;  // keeps the samples the chunk points into
-  Mix_Chunk* chunk = nullptr;
+  std::shared_ptr<AudioClip> clip;  // keeps the samples alive
+  const std::vector<int16_t>* pcm = nullptr;
 };
+
+enum class OpenState { Closed, Opening, Open, Failed };
 
 struct DeviceState {
-  bool attempted = false;
-  bool open = false;
-  std::string driver;
-  int rate = kRate;
-  int channels = kChannels;
-  std::vector<uint64_t> owners;  // serial of the voice on each mixer channel
+  // Guards the slots: the main thread starts and stops voices, SDL's audio
+  // thread mixes them. Held only for short bookkeeping or one mix buffer.
+  std::mutex mix;
+  std::vector<Slot> slots;
   uint64_t nextSerial = 1;
+
+  // Main thread only.
   std::map<std::pair<const AudioClip*, int>, Chunk> chunks;
+  std::thread opener;
+
+  // Written by the opener before it sets state (release), read after.
+  std::atomic<OpenState> state{OpenState::Closed};
+  SDL_AudioDeviceID device = 0;
+  std::string driver;
+  std::string warning, error;  // one line each, logged on the main thread
+  bool logged = false;
 };
 
-// Never destroyed: the mixer thread may still read chunks while static
-// objects are torn down, so the device closes from atexit instead.
+// Never destroyed: SDL's audio thread may still mix while static objects are
+// torn down, so the device closes from atexit instead.
 DeviceState& D() {
   static DeviceState* d = new DeviceState();
   return *d;
 }
 
-bool TryOpen() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  // No allowed changes: SDL converts to this format, so every chunk is
-  // 16-bit stereo at 44.1 kHz.
-  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, 1024, nullptr, 0) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  return true;
-}
-
 int MixVolume(float v) {
   if (!std::isfinite(v)) v = 0;
-  return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+  return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * kFullVolume));
+}
+
+// SDL's audio thread: adds every sounding voice into the buffer, 16-bit
+// stereo at the device rate, clipping the sum.
+void SDLCALL Mix(void*, Uint8* stream, int len) {
+  DeviceState& d = D();
+  const size_t frames = static_cast<size_t>(len) / (sizeof(int16_t) * kChannels);
+  static thread_local std::vector<int32_t> acc;
+  acc.assign(frames * kChannels, 0);
+  {
+    std::lock_guard<std::mutex> lock(d.mix);
+    for (Slot& s : d.slots) {
+      if (!s.active || s.paused || s.frames == 0) continue;
+      size_t out = 0;
+      while (out < frames && s.active) {
+        const size_t n = std::min(frames - out, s.frames - s.pos);
+        const int16_t* src = s.pcm + s.pos * kChannels;
+        int32_t* dst = acc.data() + out * kChannels;
+        for (size_t i = 0; i < n * kChannels; ++i) dst[i] += src[i] * s.volume / kFullVolume;
+        out += n;
+        s.pos += n;
+        if (s.pos >= s.frames) {
+          s.pos = 0;
+          if (!s.loop) s.active = false;
+        }
+      }
+    }
+  }
+  auto* dst = reinterpret_cast<int16_t*>(stream);
+  for (size_t i = 0; i < acc.size(); ++i) dst[i] = static_cast<int16_t>(std::clamp(acc[i], -32768, 32767));
+}
+
+// Opens a device on the audio driver now initialised; 0 when it will not.
+SDL_AudioDeviceID OpenDevice() {
+  SDL_AudioSpec want{};
+  want.freq = kRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = kChannels;
+  want.samples = 1024;
+  want.callback = Mix;
+  // No allowed changes: SDL converts to this format, so every voice is
+  // 16-bit stereo at 44.1 kHz.
+  SDL_AudioSpec have{};
+  return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+}
+
+// The whole open, on whichever thread runs it. Only the audio driver's own
+// state is touched (SDL_AudioInit rather than SDL_InitSubSystem), so it may
+// run beside the main thread's window and event calls.
+void OpenNow() {
+  DeviceState& d = D();
+  SDL_AudioDeviceID dev = 0;
+  std::string why;
+  if (SDL_AudioInit(nullptr) == 0) {
+    dev = OpenDevice();
+    if (!dev) {
+      why = SDL_GetError();
+      SDL_AudioQuit();
+    }
+  } else {
+    why = SDL_GetError();
+  }
+  if (!dev) {
+    // A machine without a sound card still plays, silently, on the dummy driver.
+    if (SDL_AudioInit("dummy") == 0) dev = OpenDevice();
+    if (!dev) {
+      d.error = "audio: no sound device (" + why + ") and the dummy driver failed too (" +
+                std::string(SDL_GetError()) + "); sounds are silent";
+      SDL_AudioQuit();
+      std::lock_guard<std::mutex> lock(d.mix);
+      for (Slot& s : d.slots) s.active = false;
+      d.state.store(OpenState::Failed, std::memory_order_release);
+      return;
+    }
+    d.warning = "audio: no sound device (" + why + "); playing silently on the dummy driver";
+  }
+  const char* drv = SDL_GetCurrentAudioDriver();
+  d.driver = drv ? drv : "";
+  d.device = dev;
+  SDL_PauseAudioDevice(dev, 0);
+  d.state.store(OpenState::Open, std::memory_order_release);
+}
+
+// Main thread: the opener's outcome, once it is known; its lines are logged once.
+void Settle(bool wait) {
+  DeviceState& d = D();
+  if (d.opener.joinable()) {
+    if (!wait && d.state.load(std::memory_order_acquire) == OpenState::Opening) return;
+    d.opener.join();
+  }
+  if (d.logged) return;
+  const OpenState s = d.state.load(std::memory_order_acquire);
+  if (s != OpenState::Open && s != OpenState::Failed) return;
+  d.logged = true;
+  if (!d.warning.empty()) Debug::LogWarning(d.warning);
+  if (!d.error.empty()) Debug::LogError(d.error);
+}
+
+// Main thread, before an open starts: voices may be started from now on.
+void Prepare() {
+  DeviceState& d = D();
+  {
+    std::lock_guard<std::mutex> lock(d.mix);
+    if (d.slots.empty()) d.slots.resize(kInitialVoices);
+  }
+  d.warning.clear();
+  d.error.clear();
+  d.logged = false;
+  d.state.store(OpenState::Opening, std::memory_order_release);
+  static bool atExit = false;
+  if (!atExit) {
+    atExit = true;
+    std::atexit([] { AudioDevice::Close(); });
+  }
 }
 
 bool Owns(const AudioDevice::Voice& v) {
-  const DeviceState& d = D();
-  return d.open && v.channel >= 0 && static_cast<size_t>(v.channel) < d.owners.size() && d.owners[static_cast<size_t>(v.channel)] == v.serial;
-}
-
-// A channel that plays nothing; grows the mixer when all are busy.
-int FreeChannel() {
   DeviceState& d = D();
-  for (size_t i = 0; i < d.owners.size(); ++i)
-    if (!Mix_Playing(static_cast<int>(i))) return static_cast<int>(i);
-  const int n = static_cast<int>(d.owners.size());
-  Mix_AllocateChannels(n + 16);
-  d.owners.resize(static_cast<size_t>(n + 16), 0);
-  return n;
+  return v.channel >= 0 && static_cast<size_t>(v.channel) < d.slots.size() &&
+         d.slots[static_cast<size_t>(v.channel)].serial == v.serial;
 }
 
 }  // namespace
@@ -82,53 +201,65 @@ int FreeChannel() {
 bool AudioDevice::Open() {
   AudioModule::Install();
   DeviceState& d = D();
-  if (d.open || d.attempted) return d.open;
-  d.attempted = true;
-  if (!TryOpen()) {
-    const std::string why = Mix_GetError();
-    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (!TryOpen()) {
-      Debug::LogError("audio: no sound device (" + why + ") and the dummy driver failed too (" + std::string(Mix_GetError()) + "); sounds are silent");
-      return false;
-    }
-    Debug::LogWarning("audio: no sound device (" + why + "); playing silently on the dummy driver");
+  if (d.state.load(std::memory_order_acquire) == OpenState::Closed) {
+    Prepare();
+    OpenNow();
   }
-  d.open = true;
-  const char* drv = SDL_GetCurrentAudioDriver();
-  d.driver = drv ? drv : "";
-  Uint16 format = 0;
-  Mix_QuerySpec(&d.rate, &format, &d.channels);
-  Mix_AllocateChannels(kInitialMixChannels);
-  d.owners.assign(kInitialMixChannels, 0);
-  static bool atExit = false;
-  if (!atExit) {
-    atExit = true;
-    std::atexit([] { AudioDevice::Close(); });
-  }
-  return true;
+  Settle(true);  // a background open in progress is waited for
+  return d.state.load(std::memory_order_acquire) == OpenState::Open;
+}
+
+void AudioDevice::OpenInBackground() {
+  AudioModule::Install();
+  DeviceState& d = D();
+  if (d.state.load(std::memory_order_acquire) != OpenState::Closed) return;
+  Prepare();
+  d.opener = std::thread(OpenNow);
 }
 
 bool AudioDevice::Ready() {
   DeviceState& d = D();
-  if (d.open) return true;
-  if (d.attempted || Runtime::Headless()) return false;
+  Settle(false);
+  switch (d.state.load(std::memory_order_acquire)) {
+    case OpenState::Open:
+    case OpenState::Opening:
+      return true;  // voices started while opening sound once the device runs
+    case OpenState::Failed:
+      return false;
+    case OpenState::Closed:
+      break;
+  }
+  if (Runtime::Headless()) return false;
   return Open();
 }
 
-bool AudioDevice::IsOpen() { return D().open; }
+bool AudioDevice::IsOpen() {
+  Settle(false);
+  return D().state.load(std::memory_order_acquire) == OpenState::Open;
+}
 
-std::string AudioDevice::DriverName() { return D().open ? D().driver : ""; }
+bool AudioDevice::IsOpening() { return D().state.load(std::memory_order_acquire) == OpenState::Opening; }
+
+std::string AudioDevice::DriverName() { return IsOpen() ? D().driver : ""; }
 
 void AudioDevice::Close() {
   DeviceState& d = D();
-  if (!d.open) return;
-  HaltAllAndFreeChunks();
-  Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  d.open = false;
-  d.attempted = false;
-  d.owners.clear();
+  if (d.opener.joinable()) d.opener.join();
+  if (d.state.load(std::memory_order_acquire) == OpenState::Open) {
+    SDL_CloseAudioDevice(d.device);  // stops the mixing thread first
+    SDL_AudioQuit();
+  }
+  d.device = 0;
   d.driver.clear();
+  d.chunks.clear();
+  {
+    std::lock_guard<std::mutex> lock(d.mix);
+    d.slots.clear();
+  }
+  d.warning.clear();
+  d.error.clear();
+  d.logged = false;
+  d.state.store(OpenState::Closed, std::memory_order_release);
 }
 
 AudioDevice::Voice AudioDevice::Start(const std::shared_ptr<AudioClip>& clip, float pitch, bool loop, float volume) {
@@ -138,53 +269,65 @@ AudioDevice::Voice AudioDevice::Start(const std::shared_ptr<AudioClip>& clip, fl
   auto key = std::make_pair(clip.get(), pitchKey);
   auto it = d.chunks.find(key);
   if (it == d.chunks.end()) {
-    const std::vector<int16_t>& pcm = clip->Resampled(pitch, d.rate, d.channels);
+    const std::vector<int16_t>& pcm = clip->Resampled(pitch, kRate, kChannels);
     if (pcm.empty()) return {};
-    Mix_Chunk* c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(pcm.data())), static_cast<Uint32>(pcm.size() * sizeof(int16_t)));
-    if (!c) {
-      Debug::LogError("audio: clip '" + clip->name() + "' could not be handed to the mixer: " + Mix_GetError());
-      return {};
-    }
-    it = d.chunks.emplace(key, Chunk{clip, c}).first;
+    it = d.chunks.emplace(key, Chunk{clip, &pcm}).first;
   }
-  const int ch = FreeChannel();
+  std::lock_guard<std::mutex> lock(d.mix);
+  size_t ch = 0;
+  while (ch < d.slots.size() && d.slots[ch].active) ++ch;
+  if (ch == d.slots.size()) d.slots.resize(d.slots.size() + 16);
+  Slot& s = d.slots[ch];
+  s.pcm = it->second.pcm->data();
+  s.frames = it->second.pcm->size() / kChannels;
+  s.pos = 0;
   // Volume before play, so the first samples are already at the right level.
-  Mix_Volume(ch, MixVolume(volume));
-  if (Mix_PlayChannel(ch, it->second.chunk, loop ? -1 : 0) < 0) {
-    Debug::LogError("audio: clip '" + clip->name() + "' did not start: " + Mix_GetError());
-    return {};
-  }
-  Voice v{ch, d.nextSerial++};
-  d.owners[static_cast<size_t>(ch)] = v.serial;
-  return v;
+  s.volume = MixVolume(volume);
+  s.loop = loop;
+  s.paused = false;
+  s.active = true;
+  s.serial = d.nextSerial++;
+  return Voice{static_cast<int>(ch), s.serial};
 }
 
-bool AudioDevice::IsPlaying(const Voice& v) { return Owns(v) && Mix_Playing(v.channel) != 0; }
+bool AudioDevice::IsPlaying(const Voice& v) {
+  DeviceState& d = D();
+  std::lock_guard<std::mutex> lock(d.mix);
+  return Owns(v) && d.slots[static_cast<size_t>(v.channel)].active;
+}
 
 void AudioDevice::Halt(const Voice& v) {
+  DeviceState& d = D();
+  std::lock_guard<std::mutex> lock(d.mix);
   if (!Owns(v)) return;
-  Mix_HaltChannel(v.channel);
-  D().owners[static_cast<size_t>(v.channel)] = 0;
+  Slot& s = d.slots[static_cast<size_t>(v.channel)];
+  s.active = false;
+  s.serial = 0;
 }
 
 void AudioDevice::SetVolume(const Voice& v, float volume) {
-  if (Owns(v)) Mix_Volume(v.channel, MixVolume(volume));
+  DeviceState& d = D();
+  std::lock_guard<std::mutex> lock(d.mix);
+  if (Owns(v)) d.slots[static_cast<size_t>(v.channel)].volume = MixVolume(volume);
 }
 
 void AudioDevice::SetPaused(const Voice& v, bool paused) {
-  if (!Owns(v)) return;
-  if (paused)
-    Mix_Pause(v.channel);
-  else
-    Mix_Resume(v.channel);
+  DeviceState& d = D();
+  std::lock_guard<std::mutex> lock(d.mix);
+  if (Owns(v)) d.slots[static_cast<size_t>(v.channel)].paused = paused;
 }
 
 void AudioDevice::HaltAllAndFreeChunks() {
   DeviceState& d = D();
-  if (!d.open) return;
-  Mix_HaltChannel(-1);
-  std::fill(d.owners.begin(), d.owners.end(), 0);
-  for (auto& [key, c] : d.chunks) Mix_FreeChunk(c.chunk);
+  {
+    std::lock_guard<std::mutex> lock(d.mix);
+    for (Slot& s : d.slots) {
+      s.active = false;
+      s.serial = 0;
+      s.pcm = nullptr;
+    }
+  }
+  // No voice points into a chunk any more: the samples may go.
   d.chunks.clear();
 }
 

@@ -288,4 +288,27 @@ TEST_F(AudioTest, UnusableDriverFallsBackToDummy) {
   EXPECT_EQ(Sounds(), (std::vector<std::string>{"play Tone", "play Tone", "stop Tone"}));
 }
 
+// Opening in the background: a voice started before the device runs is kept
+// and sounds once it does; the fallback's warning is logged on this thread,
+// once, when the open has finished.
+TEST_F(AudioTest, BackgroundOpenKeepsVoicesStartedMeanwhile) {
+  SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  AudioDevice::OpenInBackground();
+  EXPECT_TRUE(AudioDevice::Ready());
+  AudioSource* s = Source("Tone");
+  s->loop = true;
+  s->Play();
+  EXPECT_TRUE(s->isPlaying());
+  ASSERT_TRUE(AudioDevice::Open());  // waits for the background open
+  EXPECT_FALSE(AudioDevice::IsOpening());
+  EXPECT_EQ(AudioDevice::DriverName(), "dummy");
+  EXPECT_TRUE(s->isPlaying());
+  Frames(3);
+  auto logs = Kind("log");
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_NE(logs[0]["text"].get<std::string>().find("dummy"), std::string::npos);
+  s->Stop();
+  EXPECT_FALSE(s->isPlaying());
+}
+
 }  // namespace
