@@ -152,6 +152,24 @@ int RunGame(const LaunchOptions& o) {
     }
   }
   ConfigureAds(o.headless);
+  // The window (display connection, GL driver, context) opens on a thread of
+  // its own while the store opens and the scene loads and starts; the
+  // renderer takes it over at the first draw. The sound device opens beside it.
+  if (!o.headless) {
+    Input::Install();  // before the window: it holds the event pump meanwhile
+    if (!Window::BeginOpen(o.windowWidth, o.windowHeight)) {
+      Trace::Close();
+      return 1;
+    }
+    AudioDevice::OpenInBackground();
+  }
+  auto windowFailed = [&] {
+    std::fprintf(stderr, "arena: cannot open the game window (no display? use --headless, or run under xvfb-run)\n");
+    Window::Close();
+    PlayerPrefs::Close();
+    Trace::Close();
+    return 1;
+  };
   // The store opens before any scene can read or write progress; a damaged
   // file is moved aside inside Open, so false means no file store at all.
   // --level plays one level without touching the player's own progress: a
@@ -169,6 +187,7 @@ int RunGame(const LaunchOptions& o) {
   if (!PlayerPrefs::Open(prefsPath)) {
     std::fprintf(stderr, "arena: cannot open the preference store %s\n",
                  (prefsPath.empty() ? PlayerPrefs::DefaultPath() : prefsPath).c_str());
+    Window::Close();
     Trace::Close();
     return 1;
   }
@@ -188,24 +207,15 @@ int RunGame(const LaunchOptions& o) {
   // Input goes first in every frame, so the first frame already polls.
   Input::Install();
   if (!o.headless) engine.maxFixedStepsPerFrame = 5;
-  const auto windowStart = std::chrono::steady_clock::now();
-  if (!o.headless && !Window::Open(o.windowWidth, o.windowHeight)) {
-    std::fprintf(stderr, "arena: cannot open the game window (no display? use --headless, or run under xvfb-run)\n");
-    PlayerPrefs::Close();
-    Trace::Close();
-    return 1;
-  }
-
-  const double windowMs = MsSince(windowStart);
-  // Reaching the sound server (or finding there is none) takes from a few
-  // to over a hundred milliseconds; the first frame does not wait for it.
-  if (!o.headless) AudioDevice::OpenInBackground();
   std::string error;
   if (!engine.LoadSceneNow(o.scene, &error)) {
     std::fprintf(stderr, "arena: %s\n", error.c_str());
+    Window::Close();
     Trace::Close();
     return 1;
   }
+  // No display at all is known by now: fail before the first frame.
+  if (!o.headless && Window::OpenFailedEarly() && !Window::FinishOpen()) return windowFailed();
 
   FrameTimes times;
   bool firstFrame = true;
@@ -244,9 +254,10 @@ int RunGame(const LaunchOptions& o) {
     if (firstFrame) {
       // The first frame is on screen (window mode) once Frame returns.
       firstFrame = false;
+      if (!o.headless && !Window::IsOpen()) return windowFailed();
       Trace::Write("first_frame",
                    {{"ms", MsSince(g_processStart)},
-                    {"window_ms", windowMs},
+                    {"window_ms", Window::openMs()},
                     {"unix_ms", std::chrono::duration<double, std::milli>(
                                     std::chrono::system_clock::now().time_since_epoch())
                                     .count()}});

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <atomic>
+
 #include "platform/core/Debug.h"
 
 namespace Arena::gl {
@@ -11,7 +13,8 @@ ARENA_GL_FUNCTIONS(ARENA_GL_DEFINE)
 #undef ARENA_GL_DEFINE
 
 namespace {
-bool alive = false;
+// Read by destructors on the main thread while a window opens on another.
+std::atomic<bool> alive{false};
 }
 
 bool Load() {

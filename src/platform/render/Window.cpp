@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include "platform/core/Debug.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
@@ -24,26 +29,45 @@ State& S() {
   static State s;
   return s;
 }
-}  // namespace
 
-bool Window::Open(int width, int height, bool hidden) {
-  State& s = S();
-  if (s.window) return true;
-  if (width <= 0 || height <= 0) {
-    Debug::LogError("window: size must be positive, got " + std::to_string(width) + "x" + std::to_string(height));
-    return false;
-  }
+// What opening gives before the main thread takes it over: the SDL window
+// and context (current on no thread), or the lines saying why not.
+struct Opened {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool vsync = false;
+  std::vector<std::string> errors, warnings;
+  double ms = 0;
+};
+
+// A window opening on its own thread (BeginOpen until FinishOpen).
+struct Pending {
+  std::thread thread;
+  Opened result;
+  bool active = false;
+  std::atomic<bool> done{false};
+};
+Pending& P() {
+  static auto* p = new Pending();  // never destroyed: Close joins the thread
+  return *p;
+}
+
+// SDL video, the window and its GL context. Logs nothing (it may run on the
+// opening thread); the caller logs out.errors and out.warnings.
+void OpenSdlWindow(int width, int height, bool hidden, Opened& out) {
+  const auto t0 = std::chrono::steady_clock::now();
+  auto finish = [&] { out.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(); };
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    Debug::LogError(std::string("window: no display (") + SDL_GetError() + ")");
-    return false;
+    out.errors.push_back(std::string("window: no display (") + SDL_GetError() + ")");
+    return finish();
   }
   // Without a display SDL falls back to its offscreen driver: fine for a
   // hidden window (pictures only), useless for one the player should see.
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!hidden && driver && std::string(driver) == "offscreen") {
-    Debug::LogError("window: no display to show the window on (use --headless, or run under xvfb-run)");
+    out.errors.push_back("window: no display to show the window on (use --headless, or run under xvfb-run)");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return false;
+    return finish();
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -55,26 +79,40 @@ bool Window::Open(int width, int height, bool hidden) {
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  s.window = SDL_CreateWindow("Arena", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-  if (!s.window) {
-    Debug::LogError(std::string("window: cannot create the window (") + SDL_GetError() + ")");
+  out.window = SDL_CreateWindow("Arena", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!out.window) {
+    out.errors.push_back(std::string("window: cannot create the window (") + SDL_GetError() + ")");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return false;
+    return finish();
   }
-  SDL_SetWindowMinimumSize(s.window, kAspectWidth / 4, kAspectHeight / 4);
-  s.context = SDL_GL_CreateContext(s.window);
-  if (!s.context) {
-    Debug::LogError(std::string("window: no OpenGL 3.3 core context (") + SDL_GetError() + ")");
-    SDL_DestroyWindow(s.window);
-    s.window = nullptr;
+  SDL_SetWindowMinimumSize(out.window, Window::kAspectWidth / 4, Window::kAspectHeight / 4);
+  out.context = SDL_GL_CreateContext(out.window);
+  if (!out.context) {
+    out.errors.push_back(std::string("window: no OpenGL 3.3 core context (") + SDL_GetError() + ")");
+    SDL_DestroyWindow(out.window);
+    out.window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return false;
+    return finish();
   }
+  SDL_GL_MakeCurrent(out.window, out.context);
+  out.vsync = SDL_GL_SetSwapInterval(1) == 0;
+  if (!out.vsync) out.warnings.push_back("window: vsync is not available; frames are not paced by the display");
+  finish();
+}
+
+// Main thread: makes the opened window the game's (GL functions, renderer,
+// events, sizes), or logs why there is none. False when there is none.
+bool TakeOver(Opened& o) {
+  for (const std::string& w : o.warnings) Debug::LogWarning(w);
+  for (const std::string& e : o.errors) Debug::LogError(e);
+  if (!o.window) return false;
+  State& s = S();
+  s.window = o.window;
+  s.context = o.context;
+  s.vsync = o.vsync;
   SDL_GL_MakeCurrent(s.window, s.context);
-  s.vsync = SDL_GL_SetSwapInterval(1) == 0;
-  if (!s.vsync) Debug::LogWarning("window: vsync is not available; frames are not paced by the display");
   if (!gl::Load() || !Renderer::Get().InitGL()) {
-    Close();
+    Window::Close();
     return false;
   }
   s.quit = false;
@@ -84,11 +122,79 @@ bool Window::Open(int width, int height, bool hidden) {
     (void)listening;
     s.externalPump = true;
   }
-  Refresh();
+  Window::Refresh();
+  return true;
+}
+}  // namespace
+
+bool Window::Open(int width, int height, bool hidden) {
+  State& s = S();
+  if (s.window) return true;
+  if (P().active) return FinishOpen();
+  if (width <= 0 || height <= 0) {
+    Debug::LogError("window: size must be positive, got " + std::to_string(width) + "x" + std::to_string(height));
+    return false;
+  }
+  Opened o;
+  OpenSdlWindow(width, height, hidden, o);
+  return TakeOver(o);
+}
+
+bool Window::BeginOpen(int width, int height) {
+  if (S().window || P().active) return true;
+  if (width <= 0 || height <= 0) {
+    Debug::LogError("window: size must be positive, got " + std::to_string(width) + "x" + std::to_string(height));
+    return false;
+  }
+  // The renderer joins the engine's modules here, on this thread.
+  Renderer::Get();
+  // Until the window is taken over, the game lays out for the size asked.
+  Rect r = LetterboxRect(width, height);
+  Screen::width = static_cast<int>(r.width);
+  Screen::height = static_cast<int>(r.height);
+  Input::holdEventPump = true;
+  Pending& p = P();
+  p.result = Opened{};
+  p.done = false;
+  p.active = true;
+  p.thread = std::thread([width, height] {
+    Pending& q = P();
+    OpenSdlWindow(width, height, false, q.result);
+    // The main thread makes the context current when it takes the window.
+    if (q.result.window) SDL_GL_MakeCurrent(q.result.window, nullptr);
+    q.done.store(true, std::memory_order_release);
+  });
   return true;
 }
 
+bool Window::Opening() { return P().active; }
+
+bool Window::OpenFailedEarly() {
+  Pending& p = P();
+  return p.active && p.done.load(std::memory_order_acquire) && !p.result.window;
+}
+
+double Window::openMs() { return S().window ? P().result.ms : 0.0; }
+
+bool Window::FinishOpen() {
+  Pending& p = P();
+  if (!p.active) return S().window != nullptr;
+  p.thread.join();
+  p.active = false;
+  Input::holdEventPump = false;
+  const auto t0 = std::chrono::steady_clock::now();
+  bool ok = TakeOver(p.result);
+  p.result.ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  if (!ok) {
+    Screen::width = kAspectWidth;
+    Screen::height = kAspectHeight;
+  }
+  return ok;
+}
+
 void Window::Close() {
+  // A window still opening is taken over first, so that it closes too.
+  if (P().active) FinishOpen();
   State& s = S();
   if (!s.window) return;
   if (gl::ContextAlive()) Renderer::Get().ReleaseGL();
