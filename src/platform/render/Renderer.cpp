@@ -517,15 +517,19 @@ void Renderer::OnDraw() {
     return;
   }
   stats_ = {};
-  stats_.msaaSamples = I.samples;
-  const unsigned drawFbo = I.samples ? I.msFbo : I.resolveFbo;
+  Camera* cam = Camera::main();
+  // Only the 3D room needs its edges smoothed: a frame without a camera (the
+  // menus) draws straight into the plain target, and the 2D overlay always
+  // goes on after the resolve, at one sample a pixel.
+  const bool multisample = I.samples && cam;
+  stats_.msaaSamples = multisample ? I.samples : 0;
+  const unsigned drawFbo = multisample ? I.msFbo : I.resolveFbo;
 
   // --- 3D ----------------------------------------------------------------
   gl::BindFramebuffer(GL_FRAMEBUFFER, drawFbo);
   gl::Viewport(0, 0, w, h);
   gl::Disable(GL_SCISSOR_TEST);
   gl::DepthMask(GL_TRUE);
-  Camera* cam = Camera::main();
   if (!cam) {
     gl::ClearColor(0.12f, 0.13f, 0.15f, 1.0f);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -739,7 +743,15 @@ void Renderer::OnDraw() {
     gl::FrontFace(GL_CCW);
   }
 
+  if (multisample) {
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, I.msFbo);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, I.resolveFbo);
+    gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+
   // --- 2D quads -------------------------------------------------------------
+  gl::BindFramebuffer(GL_FRAMEBUFFER, I.resolveFbo);
+  gl::Viewport(0, 0, w, h);
   DrawQuads(DrawList2D::Get().quads, w, h);
   // The visible cue of a vibration lines the screen's edges, above the UI.
   const std::vector<Quad2D> flash =
@@ -748,12 +760,7 @@ void Renderer::OnDraw() {
   stats_.quads = static_cast<int>(DrawList2D::Get().quads.size());
   FinishQuads();
 
-  // --- resolve, screenshots, window --------------------------------------
-  if (I.samples) {
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, I.msFbo);
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, I.resolveFbo);
-    gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
+  // --- screenshots, window ------------------------------------------------
   for (const std::string& path : Screenshot::TakeRequests()) {
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, I.resolveFbo);

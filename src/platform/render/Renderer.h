@@ -38,6 +38,7 @@ class Renderer : public Module {
     int drawCalls = 0;
     int triangles = 0;
     int quads = 0;
+    /// Samples a pixel of this frame's 3D target (0: no camera, nothing multisampled).
     int msaaSamples = 0;
   };
   const Stats& stats() const { return stats_; }
