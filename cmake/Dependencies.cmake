@@ -19,6 +19,10 @@ find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
 add_library(arena_bullet INTERFACE)
 target_include_directories(arena_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
 target_link_libraries(arena_bullet INTERFACE ${BULLET_LIBRARIES})
+# libcurl's header only: the web layer loads the library itself when it is
+# first needed (src/platform/web/CurlLoader.cpp).
+add_library(arena_curl_headers INTERFACE)
+target_include_directories(arena_curl_headers SYSTEM INTERFACE ${CURL_INCLUDE_DIRS})
 add_library(arena_stb INTERFACE)
 target_include_directories(arena_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
 # Debian builds cpp-httplib as a shared library (the header only declares),
