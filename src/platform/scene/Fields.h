@@ -67,8 +67,9 @@ class Fields {
   void operator()(const char* name, T& value) {
     if (mode_ == Mode::Load) {
       visited_.insert(name);
-      auto it = json_.find(name);
-      if (it == json_.end()) return;
+      const nlohmann::json& in = source_ ? *source_ : json_;
+      auto it = in.find(name);
+      if (it == in.end()) return;
       try {
         FieldCodec<T>::Load(*it, value, *this);
       } catch (const nlohmann::json::exception& e) {
@@ -95,6 +96,9 @@ class Fields {
   explicit Fields(Mode m) : mode_(m) {}
   Mode mode_;
   nlohmann::json json_ = nlohmann::json::object();
+  /// Load mode: when set, the members are read here instead of json_ (a
+  /// scene file's own members, which outlive the load: no copy is made).
+  const nlohmann::json* source_ = nullptr;
   std::set<std::string> visited_;
 };
 

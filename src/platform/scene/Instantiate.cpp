@@ -107,7 +107,7 @@ GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPosit
   for (Pair& p : pairs) {
     CopyOut out(seen);
     p.from->Reflect(out);
-    CopyIn in(out.json(), seen, remap);
+    CopyIn in(std::move(out.json()), seen, remap);
     p.to->Reflect(in);
   }
   Vector3 wp = original->transform()->position();

@@ -29,7 +29,7 @@ std::string ObjectWhere(const std::string& path) { return "object '" + path + "'
 class LoadFields : public Fields {
  public:
   LoadFields(const Json& members, const std::vector<GameObject*>& roots) : Fields(Mode::Load), roots_(roots) {
-    json_ = members;
+    source_ = &members;
   }
   GameObject* ResolveObject(const Json& ref) override {
     if (ref.is_null()) return nullptr;
