@@ -519,8 +519,9 @@ void Renderer::OnDraw() {
   stats_ = {};
   Camera* cam = Camera::main();
   // Only the 3D room needs its edges smoothed: a frame without a camera (the
-  // menus) draws straight into the plain target, and the 2D overlay always
-  // goes on after the resolve, at one sample a pixel.
+  // menus) draws straight into the plain target and needs no resolve. (The
+  // overlay of a 3D frame stays in the multisampled target: drawing it after
+  // the resolve would make the software rasteriser finish the room first.)
   const bool multisample = I.samples && cam;
   stats_.msaaSamples = multisample ? I.samples : 0;
   const unsigned drawFbo = multisample ? I.msFbo : I.resolveFbo;
@@ -743,15 +744,7 @@ void Renderer::OnDraw() {
     gl::FrontFace(GL_CCW);
   }
 
-  if (multisample) {
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, I.msFbo);
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, I.resolveFbo);
-    gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
-
   // --- 2D quads -------------------------------------------------------------
-  gl::BindFramebuffer(GL_FRAMEBUFFER, I.resolveFbo);
-  gl::Viewport(0, 0, w, h);
   DrawQuads(DrawList2D::Get().quads, w, h);
   // The visible cue of a vibration lines the screen's edges, above the UI.
   const std::vector<Quad2D> flash =
@@ -760,7 +753,12 @@ void Renderer::OnDraw() {
   stats_.quads = static_cast<int>(DrawList2D::Get().quads.size());
   FinishQuads();
 
-  // --- screenshots, window ------------------------------------------------
+  // --- resolve, screenshots, window --------------------------------------
+  if (multisample) {
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, I.msFbo);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, I.resolveFbo);
+    gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   for (const std::string& path : Screenshot::TakeRequests()) {
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, I.resolveFbo);
