@@ -261,6 +261,10 @@ int RunGame(const LaunchOptions& o) {
                     {"unix_ms", std::chrono::duration<double, std::milli>(
                                     std::chrono::system_clock::now().time_since_epoch())
                                     .count()}});
+      // A run that goes on to other scenes (any window run; a headless one
+      // with --matches) has their files parsed beside its frames from now on,
+      // so a switch builds the next scene without reading it first.
+      if (!o.headless || o.matches > 0) SceneLoader::ReadAhead(SceneManager::BuildList());
     } else if (engine.activeScene() != before && engine.activeScene()) {
       Trace::Write("scene_switch", {{"name", engine.activeScene()->name}, {"ms", MsSince(wall0)}});
     }

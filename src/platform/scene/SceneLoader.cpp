@@ -1,7 +1,11 @@
 #include "platform/scene/SceneLoader.h"
 
 #include <functional>
+#include <future>
 #include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/core/Assets.h"
 #include "platform/core/Behaviour.h"
@@ -214,7 +218,95 @@ Json DumpObject(const GameObject* g) {
   return o;
 }
 
+// Scene files parsed ahead of their load or kept from an earlier one, by
+// path, with the text they were parsed from: a load reads the file again
+// (cheap beside parsing it) and uses the kept parse only for the same text.
+struct Parsed {
+  std::string text;
+  Json doc;  // discarded: not JSON
+};
+using ParsedFuture = std::shared_future<std::shared_ptr<const Parsed>>;
+std::mutex& CacheLock() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::string, ParsedFuture>& Cache() {
+  static auto* c = new std::map<std::string, ParsedFuture>();  // never destroyed: a reader may outlive statics
+  return *c;
+}
+
+std::shared_ptr<const Parsed> Parse(std::string text) {
+  auto p = std::make_shared<Parsed>();
+  p->doc = Json::parse(text, nullptr, false);
+  p->text = std::move(text);
+  return p;
+}
+
+// The parsed file at path: the kept parse when the file still holds its
+// text (waiting for a parse ahead that has not finished), else parsed now
+// and kept. nullptr and why when the file cannot be read or is not JSON.
+std::shared_ptr<const Json> Document(const std::string& path, std::string& why) {
+  std::string text;
+  if (!Assets::ReadFile(path, text)) {
+    why = "cannot read the scene file";
+    return nullptr;
+  }
+  ParsedFuture kept;
+  {
+    std::lock_guard<std::mutex> lock(CacheLock());
+    auto it = Cache().find(path);
+    if (it != Cache().end()) kept = it->second;
+  }
+  std::shared_ptr<const Parsed> p = kept.valid() ? kept.get() : nullptr;
+  if (!p || p->text != text) {
+    p = Parse(std::move(text));
+    std::promise<std::shared_ptr<const Parsed>> done;
+    done.set_value(p);
+    std::lock_guard<std::mutex> lock(CacheLock());
+    Cache()[path] = done.get_future().share();
+  }
+  if (p->doc.is_discarded()) {
+    why = "not valid JSON";
+    return nullptr;
+  }
+  // Aliasing pointer: the document lives as long as its parse.
+  return std::shared_ptr<const Json>(p, &p->doc);
+}
+
 }  // namespace
+
+void SceneLoader::ReadAhead(const std::vector<std::string>& names) {
+  // Paths are made here: the asset folder is found on this thread.
+  std::vector<std::string> paths;
+  auto promises = std::make_shared<std::vector<std::promise<std::shared_ptr<const Parsed>>>>();
+  {
+    std::lock_guard<std::mutex> lock(CacheLock());
+    for (const std::string& name : names) {
+      std::string path = Assets::Path("scenes/" + name + ".json");
+      if (Cache().count(path)) continue;
+      paths.push_back(path);
+    }
+    promises->resize(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) Cache()[paths[i]] = (*promises)[i].get_future().share();
+  }
+  if (paths.empty()) return;
+  // One thread parses them all, in order; a load that comes first waits for
+  // its own file only. A file that cannot be read leaves no parse (the load
+  // reports it).
+  // Joined at exit: a short run may end while the thread still reads.
+  static struct Readers {
+    std::vector<std::thread> threads;
+    ~Readers() {
+      for (std::thread& t : threads) t.join();
+    }
+  } readers;
+  readers.threads.emplace_back([promises, paths] {
+    for (size_t i = 0; i < paths.size(); ++i) {
+      std::string text;
+      (*promises)[i].set_value(Assets::ReadFile(paths[i], text) ? Parse(std::move(text)) : nullptr);
+    }
+  });
+}
 
 std::shared_ptr<Scene> SceneLoader::FromJson(const Json& doc, const std::string& file) {
   try {
@@ -251,11 +343,10 @@ std::shared_ptr<GameObject> SceneLoader::ObjectFromJson(const Json& obj, const s
 
 std::shared_ptr<Scene> SceneLoader::LoadFile(const std::string& name) {
   std::string path = Assets::Path("scenes/" + name + ".json");
-  std::string text;
-  if (!Assets::ReadFile(path, text)) throw SceneError(path + ": cannot read the scene file");
-  Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded()) throw SceneError(path + ": not valid JSON");
-  auto scene = FromJson(doc, path);
+  std::string why;
+  std::shared_ptr<const Json> doc = Document(path, why);
+  if (!doc) throw SceneError(path + ": " + why);
+  auto scene = FromJson(*doc, path);
   if (scene->name.empty()) scene->name = name;
   return scene;
 }

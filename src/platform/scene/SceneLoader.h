@@ -14,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -29,8 +30,14 @@ class SceneLoader {
  public:
   /// Builds a scene (not yet active) from json; file is used in messages.
   static std::shared_ptr<Scene> FromJson(const nlohmann::json& doc, const std::string& file);
-  /// Reads and builds assets/scenes/<name>.json; throws SceneError.
+  /// Reads and builds assets/scenes/<name>.json; throws SceneError. The
+  /// parse is kept with the text it came from and used again while the file
+  /// holds that text, so a scene loaded before is only built, not parsed again.
   static std::shared_ptr<Scene> LoadFile(const std::string& name);
+  /// Reads and parses the named scene files on a thread of its own, so their
+  /// later loads only build objects (a load that comes first waits for its
+  /// file). Files already kept, or missing, are skipped. Returns at once.
+  static void ReadAhead(const std::vector<std::string>& names);
   /// Builds a detached template tree (a prefab) from one object's json.
   static std::shared_ptr<GameObject> ObjectFromJson(const nlohmann::json& obj, const std::string& file);
   /// The tree under root as json with every reflected field (references as paths).

@@ -1,6 +1,11 @@
 // Scene files, templates, copies and their references.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Fields.h"
@@ -173,4 +178,41 @@ TEST_F(SceneFiles, DumpWritesPathsThatLoadBack) {
   auto* l = GameObject::Find("Thrower")->GetComponent<Linker>();
   EXPECT_EQ(l->target.get(), GameObject::Find("World/Goal"));
   EXPECT_EQ(l->count, 4);
+}
+
+// A parsed scene file is kept between loads, and read ahead on another
+// thread: a file changed since must load as it is now, never as it was.
+TEST_F(SceneFiles, KeptAndReadAheadFilesFollowTheFileOnDisk) {
+  namespace fs = std::filesystem;
+  const std::string oldRoot = Assets::Root();
+  const fs::path dir = fs::temp_directory_path() / ("arena_scenes_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "scenes");
+  auto write = [&](const std::string& name, int count) {
+    std::ofstream(dir / "scenes" / (name + ".json"))
+        << R"({"objects": [{"name": "Thrower", "components": [{"type": "Linker", "fields": {"count": )" << count
+        << "}}]}]}";
+  };
+  auto countAfterLoading = [](const std::string& name) {
+    std::string error;
+    EXPECT_TRUE(Engine::Get().LoadSceneNow(name, &error)) << error;
+    GameObject* t = GameObject::Find("Thrower");
+    return t ? t->GetComponent<Linker>()->count : -1;
+  };
+  Assets::SetRoot(dir.string());
+  write("Kept", 3);
+  write("Ahead", 5);
+  SceneLoader::ReadAhead({"Ahead", "NotThere"});
+  EXPECT_EQ(countAfterLoading("Kept"), 3);
+  EXPECT_EQ(countAfterLoading("Ahead"), 5);
+  EXPECT_EQ(countAfterLoading("Kept"), 3);  // from the kept parse
+  write("Kept", 12345);                     // changed: parsed again
+  EXPECT_EQ(countAfterLoading("Kept"), 12345);
+  write("Ahead", 7);
+  SceneLoader::ReadAhead({"Ahead"});  // kept already, though changed: the load reads it
+  EXPECT_EQ(countAfterLoading("Ahead"), 7);
+  std::string error;
+  EXPECT_FALSE(Engine::Get().LoadSceneNow("NotThere", &error));
+  EXPECT_NE(error.find("cannot read the scene file"), std::string::npos) << error;
+  Assets::SetRoot(oldRoot);
+  fs::remove_all(dir);
 }
