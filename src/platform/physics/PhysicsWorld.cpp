@@ -152,7 +152,13 @@ struct PhysicsWorld::Impl {
 // World lifetime
 
 void PhysicsWorld::Impl::CreateWorld() {
-  config = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools hold 4096 contact manifolds and algorithms, some
+  // megabytes cleared at every scene's new world; a match has a few dozen
+  // contacts at once. Past the pool Bullet takes memory from the heap.
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  config = std::make_unique<btDefaultCollisionConfiguration>(info);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
