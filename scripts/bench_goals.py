@@ -149,6 +149,7 @@ def main():
                 add(goal, "n/a (needs the match scenes)", "p99 <= 0.12", None)
                 continue
             worst = None
+            engine_worst = None  # window: the frame without the GL driver's work
             for scene, row in scenes:
                 ft = r.trace("frames-%s-%s.txt" % (mode, scene))
                 flags = [] if mode == "window" else ["--headless"]
@@ -158,15 +159,27 @@ def main():
                 if rc != 0:
                     continue
                 with open(ft) as f:
-                    cpu = [float(l.split()[0]) for l in f if l.strip() and not l.startswith("#")]
-                cpu = cpu[10:]  # the scene's first frames load it
+                    lines = [l.split() for l in f if l.strip() and not l.startswith("#")]
+                lines = lines[10:]  # the scene's first frames load it
+                cpu = [float(l[0]) for l in lines]
                 p50, p99 = percentile(cpu, 0.50) / 16667.0, percentile(cpu, 0.99) / 16667.0
                 if worst is None or p99 > worst[2]:
                     worst = (scene, p50, p99)
+                if mode == "window":
+                    own = [float(l[0]) - float(l[2]) for l in lines if len(l) > 2]
+                    e50, e99 = percentile(own, 0.50) / 16667.0, percentile(own, 0.99) / 16667.0
+                    if own and (engine_worst is None or e99 > engine_worst[2]):
+                        engine_worst = (scene, e50, e99)
             if worst is None:
                 add(goal, "n/a (the runs failed)", "p99 <= 0.12", None)
             else:
                 add(goal, "%.3f / %.3f (%s)" % (worst[1], worst[2], worst[0]), "p99 <= 0.12", worst[2] <= 0.12)
+            if engine_worst is not None:
+                # Under xvfb the GL driver is a software rasteriser whose vertex
+                # work runs on the calling thread; this row leaves it out.
+                add("  the same without the GL driver's work (window)",
+                    "%.3f / %.3f (%s)" % (engine_worst[1], engine_worst[2], engine_worst[0]), "p99 <= 0.12",
+                    engine_worst[2] <= 0.12)
 
         # 3. Cold start to the first frame on screen, and the scene switch.
         goal = "cold start to first frame (xvfb)"

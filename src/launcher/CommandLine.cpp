@@ -59,7 +59,7 @@ const char* UsageText() {
          "  --level N                play level N (1-based row of the level table); a private\n"
          "                           preference store unless --prefs is given\n"
          "  --matches N              stop after N decided matches, going on to the next level\n"
-         "  --frame-times FILE       CPU and wall microseconds of every frame\n"
+         "  --frame-times FILE       CPU, wall and GL-work microseconds of every frame\n"
          "  --until-level N          stop once the player has reached level N (0-based)\n"
          "  --window WxH             first size of the window (default 540x960)\n"
          "  --help                   this text\n";

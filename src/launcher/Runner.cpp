@@ -28,6 +28,7 @@
 #include "platform/input/InputScript.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Screenshot.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
@@ -94,13 +95,14 @@ struct TempFolder {
 };
 
 // Per-frame costs for --frame-times, written once at the end.
+// gl_us: the part of cpu_us spent in the draw phase's GL work (0 headless).
 struct FrameTimes {
-  std::vector<float> cpu, wall;
+  std::vector<float> cpu, wall, gl;
   bool Write(const std::string& path) const {
     std::ofstream out(path);
     if (!out) return false;
-    out << "# cpu_us wall_us\n";
-    for (size_t i = 0; i < cpu.size(); ++i) out << cpu[i] << ' ' << wall[i] << '\n';
+    out << "# cpu_us wall_us gl_us\n";
+    for (size_t i = 0; i < cpu.size(); ++i) out << cpu[i] << ' ' << wall[i] << ' ' << gl[i] << '\n';
     return static_cast<bool>(out);
   }
 };
@@ -250,6 +252,7 @@ int RunGame(const LaunchOptions& o) {
     if (!o.frameTimesPath.empty()) {
       times.cpu.push_back(static_cast<float>(ThreadCpuMicros() - cpu0));
       times.wall.push_back(static_cast<float>(MsSince(wall0) * 1000.0));
+      times.gl.push_back(o.headless ? 0.0f : static_cast<float>(Renderer::Get().stats().glCpuUs));
     }
     if (firstFrame) {
       // The first frame is on screen (window mode) once Frame returns.

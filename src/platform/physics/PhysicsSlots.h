@@ -107,7 +107,8 @@ class PoseWatch {
   /// The caller has made sure t is still a root and still the watched one.
   bool SameRoot(const Transform* t) const {
     const Link& l = inline_[0];
-    return Same(l.p, t->localPosition) & Same(l.r, t->localRotation) & Same(l.s, t->localScale);
+    // Joined without branches (as ints: a bitwise and of calls is meant here).
+    return (int{Same(l.p, t->localPosition)} & int{Same(l.r, t->localRotation)} & int{Same(l.s, t->localScale)}) != 0;
   }
 
  private:

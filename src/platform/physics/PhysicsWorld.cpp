@@ -261,7 +261,7 @@ bool PhysicsWorld::Impl::QuickStatic(ColliderSlot& s, const Collider* c, uint64_
   // root.) When none did, SyncStandalone would find nothing to do. Whether
   // it is still a root is asked of its object only after the hierarchy changed.
   const Transform* t = s.t;
-  if (!((s.object != nullptr) & (s.body == nullptr) & (s.watch.size() == 1))) return false;
+  if (!(int{s.object != nullptr} & int{s.body == nullptr} & int{s.watch.size() == 1})) return false;
   if (s.rootSeen != hierarchy) {
     if (ParentOf(t)) return false;
     s.rootSeen = hierarchy;
@@ -448,8 +448,8 @@ bool PhysicsWorld::Impl::QuickBody(BodySlot& b, uint64_t hierarchy) {
     b.rootSeen = hierarchy;
   }
   // Each term is cheap and mostly true: joined without branches.
-  const bool same = !c->isTrigger & (rb->isKinematic == b.kinematic) & (rb->constraints == b.constraints) &
-                    (rb->mass == b.mass) & (c->material == b.material) & b.watch.SameRoot(t);
+  const bool same = (int{!c->isTrigger} & int{rb->isKinematic == b.kinematic} & int{rb->constraints == b.constraints} &
+                     int{rb->mass == b.mass} & int{c->material == b.material} & int{b.watch.SameRoot(t)}) != 0;
   if (!same || !(b.soloKey == c->Key())) return false;
   b.root = true;
   b.checkedSync = syncs;
@@ -574,8 +574,8 @@ void PhysicsWorld::Impl::ApplyForces(BodySlot& b, float dt, bool gravityChanged)
   const bool pending = rb->wake_;
   rb->wake_ = false;
   // Each term is cheap and mostly false: joined without branches.
-  const bool poked = pending | !Same(rb->velocity, b.readVelocity) | !Same(rb->angularVelocity, b.readAngular) |
-                     (gravityChanged & rb->useGravity);
+  const bool poked = (int{pending} | int{!Same(rb->velocity, b.readVelocity)} |
+                      int{!Same(rb->angularVelocity, b.readAngular)} | (int{gravityChanged} & int{rb->useGravity})) != 0;
   Vector3 v = rb->velocity, w = rb->angularVelocity;
   if (pending) {
     v += rb->pendingDv_;

@@ -40,6 +40,11 @@ class Renderer : public Module {
     int quads = 0;
     /// Samples a pixel of this frame's 3D target (0: no camera, nothing multisampled).
     int msaaSamples = 0;
+    /// Main-thread CPU time of the draw phase's GL work, microseconds: the
+    /// calls into the GL driver and the present (with a software GL driver,
+    /// its vertex work too). The rest of the draw phase (what is drawn, in
+    /// which order, with which values) is not in it.
+    double glCpuUs = 0;
   };
   const Stats& stats() const { return stats_; }
   /// The 2D quads of the last draw phase, in drawing order (window or

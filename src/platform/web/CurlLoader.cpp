@@ -69,6 +69,12 @@ void curl_easy_cleanup(CURL* handle) {
   if (fn) fn(handle);
 }
 
+// libcurl's own signatures end their fixed arguments with an enum, which
+// some compilers warn may be promoted before the variable part; curl's enums
+// are int-sized, so nothing is promoted.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wvarargs"
+
 // Every option takes one argument, whose type its number tells.
 CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
   ARENA_CURL_FN(curl_easy_setopt);
@@ -101,6 +107,9 @@ CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
   va_end(args);
   return rc;
 }
+#pragma GCC diagnostic pop
+static_assert(sizeof(CURLoption) == sizeof(int) && sizeof(CURLINFO) == sizeof(int),
+              "curl's option enums are int-sized, so va_start sees them unpromoted");
 
 const char* curl_easy_strerror(CURLcode code) {
   ARENA_CURL_FN(curl_easy_strerror);
