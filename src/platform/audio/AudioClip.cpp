@@ -1,6 +1,7 @@
 #include "platform/audio/AudioClip.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -90,7 +91,11 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& name, const std
       std::vector<int16_t> s;
       if (bits == 16) {
         s.resize(size / 2);
-        for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(U16(b, body + i * 2));
+        if constexpr (std::endian::native == std::endian::little) {
+          std::memcpy(s.data(), b.data() + body, s.size() * 2);  // the file's order already
+        } else {
+          for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(U16(b, body + i * 2));
+        }
       } else {
         s.resize(size);
         for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>((static_cast<int>(static_cast<unsigned char>(b[body + i])) - 128) << 8);
