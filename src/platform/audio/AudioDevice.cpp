@@ -214,7 +214,12 @@ void AudioDevice::OpenInBackground() {
   DeviceState& d = D();
   if (d.state.load(std::memory_order_acquire) != OpenState::Closed) return;
   Prepare();
-  d.opener = std::thread(OpenNow);
+  d.opener = std::thread([] {
+    OpenNow();
+    // SDL keeps per-thread data (its error text) for threads it did not
+    // make until they say they are done.
+    SDL_TLSCleanup();
+  });
 }
 
 bool AudioDevice::Ready() {

@@ -162,6 +162,7 @@ bool Window::BeginOpen(int width, int height) {
     OpenSdlWindow(width, height, false, q.result);
     // The main thread makes the context current when it takes the window.
     if (q.result.window) SDL_GL_MakeCurrent(q.result.window, nullptr);
+    SDL_TLSCleanup();  // SDL's per-thread data (its error text) of this thread
     q.done.store(true, std::memory_order_release);
   });
   return true;
