@@ -464,6 +464,19 @@ void UiSystem::Emit() {
     const Record& r = records_[i];
     if (r.hitCount > 0 && !(r.mask && !r.mask->showMaskGraphic)) {
       const Node& parent = r.parent >= 0 ? records_[r.parent].out : kScreen;
+      // Rows of a list far outside its mask draw nothing: skip them before
+      // their graphics build anything (a text renders its lines first). The
+      // margin of the rect's own size keeps overhanging text and outlines.
+      if (parent.clipped) {
+        const Rect b = ScreenBounds(r.out.world, r.out.rect);
+        const float m = std::max(b.width, b.height) + 8.0f;
+        const Rect grown{b.x - m, b.y - m, b.width + 2 * m, b.height + 2 * m};
+        const Rect seen = Intersect(grown, parent.clip);
+        if (seen.width <= 0 || seen.height <= 0) {
+          if (r.roles & kLateDraw) late.push_back(i);
+          continue;
+        }
+      }
       UiDrawContext ctx;
       ctx.world = r.out.world;
       ctx.rect = r.out.rect;

@@ -7,6 +7,7 @@
 
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/Mask.h"
 #include "UiFixture.h"
 
 namespace Arena::Testing {
@@ -123,6 +124,40 @@ TEST_F(LayoutPassTest, PinnedChildFollowsARowTheListWidened) {
   EXPECT_NEAR(pin->anchoredPosition().x, -10, 0.01f);
   EXPECT_NEAR(pin->ScreenRect().xMax(), 470 - 10, 0.01f);
   EXPECT_EQ(At(455, 615), pin->gameObject());
+}
+
+// Counts the times the pass asks it for its quads.
+class CountingGraphic : public Graphic {
+ public:
+  int asked = 0;
+  void Populate(const UiDrawContext&) override { ++asked; }
+};
+
+TEST_F(LayoutPassTest, RowsFarOutsideAMaskAreNotAskedToDrawButStayInTheHitList) {
+  // A 100-high window onto a list of forty 200x50 rows: the two rows in it
+  // and those within a row's width past its edges are drawn; the rest are
+  // not asked (a text would render its lines first).
+  list->SetEnabled(false);
+  RectTransform* view = MakeRect(panel, "View", {0, 0}, {1, 1}, {0, 0}, {0, -200}, false);
+  view->gameObject()->AddComponent<RectMask2D>();
+  RectTransform* content = MakeRect(view, "Content", {0, 1}, {1, 1}, {0, 0}, {0, 2000}, false, {0.5f, 1});
+  content->gameObject()->AddComponent<VerticalLayoutGroup>();
+  std::vector<CountingGraphic*> items;
+  for (int i = 0; i < 40; ++i)
+    items.push_back(MakeRect(content, "Item" + std::to_string(i), {0, 1}, {0, 1}, {0, 0}, {0, 50}, false)
+                        ->gameObject()
+                        ->AddComponent<CountingGraphic>());
+  UiSystem::Get().Run(false);
+  UiSystem::Get().Run(true);
+  int drawn = 0;
+  for (auto* g : items) drawn += g->asked;
+  EXPECT_EQ(items[0]->asked, 1);
+  EXPECT_EQ(items[1]->asked, 1);
+  EXPECT_GE(drawn, 2);
+  EXPECT_LE(drawn, 8);
+  EXPECT_EQ(items[39]->asked, 0);
+  // Every item is laid out and hit-testable, seen or not.
+  EXPECT_EQ(UiSystem::Get().hits().size(), 3u + 40u);
 }
 
 }  // namespace
