@@ -71,11 +71,13 @@ float shadowAt(vec3 n, float ndl) {
   vec4 ls = uLightViewProj * vec4(p, 1.0);
   vec3 s = ls.xyz / ls.w * 0.5 + 0.5;
   if (s.z >= 1.0 || s.x <= 0.0 || s.y <= 0.0 || s.x >= 1.0 || s.y >= 1.0) return 1.0;
+  // Nine taps a texel apart; each is itself a 2x2 compare, filtered by the
+  // sampler, so they cover a 4x4 texel patch with a soft falloff.
   float sum = 0.0;
-  for (int x = -2; x <= 2; ++x)
-    for (int y = -2; y <= 2; ++y)
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y)
       sum += texture(uShadowMap, vec3(s.xy + vec2(float(x), float(y)) * uShadowTexel, s.z - 0.0005));
-  return sum / 25.0;
+  return sum / 9.0;
 }
 
 vec3 applyFog(vec3 c) {
