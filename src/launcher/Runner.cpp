@@ -72,12 +72,6 @@ double MsSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
-double ThreadCpuMicros() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
-}
-
 // A folder of our own under the system's temporary folder, removed with this object.
 struct TempFolder {
   std::string path;
@@ -247,10 +241,10 @@ int RunGame(const LaunchOptions& o) {
     }
     Scene* before = engine.activeScene();
     auto wall0 = std::chrono::steady_clock::now();
-    double cpu0 = ThreadCpuMicros();
+    double cpu0 = Time::threadCpuMicros();
     engine.Frame(dt);
     if (!o.frameTimesPath.empty()) {
-      times.cpu.push_back(static_cast<float>(ThreadCpuMicros() - cpu0));
+      times.cpu.push_back(static_cast<float>(Time::threadCpuMicros() - cpu0));
       times.wall.push_back(static_cast<float>(MsSince(wall0) * 1000.0));
       times.gl.push_back(o.headless ? 0.0f : static_cast<float>(Renderer::Get().stats().glCpuUs));
     }

@@ -179,14 +179,6 @@ void Engine::RunPhase(std::vector<Behaviour*>& list, uint8_t phase) {
   }
 }
 
-void Engine::Unlist(Behaviour* b) {
-  for (auto* list : {&fixed_, &updates_, &lates_}) {
-    auto it = std::find(list->begin(), list->end(), b);
-    if (it != list->end()) *it = nullptr;
-  }
-  listsDirty_ = true;
-}
-
 void Engine::Unlist(std::vector<Behaviour*>& gone) {
   // A whole scene goes at once: one walk of each list, not one per behaviour.
   if (gone.empty()) return;
@@ -402,7 +394,10 @@ void Engine::DestroyComponent(Component* c) {
   }
   if (c->awoken_) c->OnDestroyInternal();
   c->destroyed_ = true;
-  if (auto* b = dynamic_cast<Behaviour*>(c); b && b->registered_) Unlist(b);
+  if (auto* b = dynamic_cast<Behaviour*>(c); b && b->registered_) {
+    std::vector<Behaviour*> gone{b};
+    Unlist(gone);
+  }
   if (g) {
     auto& v = g->components_;
     v.erase(std::remove_if(v.begin(), v.end(), [&](auto& p) { return p.get() == c; }), v.end());

@@ -129,7 +129,7 @@ class Engine {
   // creation order; nullptr once removed (destroyed, or its default step ran).
   std::vector<Behaviour*> fixed_, updates_, lates_;
   void RunPhase(std::vector<Behaviour*>& list, uint8_t phase);
-  void Unlist(Behaviour* b);
+  /// Takes the behaviours off the step lists (sorts gone).
   void Unlist(std::vector<Behaviour*>& gone);
   std::vector<Ref<Behaviour>> pendingStart_;
   std::vector<CoroutineHandle> routines_;

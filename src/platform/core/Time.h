@@ -19,6 +19,8 @@ struct Time {
   static inline long long frameCount = 0;
   /// Wall-clock seconds since the program started.
   static float realtimeSinceStartup();
+  /// CPU time the calling thread has used, microseconds (frame costs).
+  static double threadCpuMicros();
 };
 
 }  // namespace Arena

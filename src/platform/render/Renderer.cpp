@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <set>
 #include <vector>
 
 #include "platform/core/Debug.h"
+#include "platform/core/Time.h"
 #include "platform/input/Screen.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/render/Camera.h"
@@ -46,12 +46,6 @@ Matrix4x4 ViewFromBasis(Vector3 eye, Vector3 s, Vector3 u, Vector3 f) {
   v.at(1, 0) = u.x; v.at(1, 1) = u.y; v.at(1, 2) = u.z; v.at(1, 3) = -Vector3::Dot(u, eye);
   v.at(2, 0) = -f.x; v.at(2, 1) = -f.y; v.at(2, 2) = -f.z; v.at(2, 3) = Vector3::Dot(f, eye);
   return v;
-}
-
-double ThreadCpuUs() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
 }
 
 struct DrawItem {
@@ -524,7 +518,7 @@ void Renderer::OnDraw() {
     return;
   }
   stats_ = {};
-  const double cpu0 = ThreadCpuUs();
+  const double cpu0 = Time::threadCpuMicros();
   double ownUs = 0;  // the draw phase's own work, not GL's
   Camera* cam = Camera::main();
   // Only the 3D room needs its edges smoothed: a frame without a camera (the
@@ -565,7 +559,7 @@ void Renderer::OnDraw() {
     }
 
     // What is drawn this frame.
-    const double own0 = ThreadCpuUs();
+    const double own0 = Time::threadCpuMicros();
     std::vector<DrawItem> opaque, transparent;
     const Vector3 camPos = cam->transform()->position();
     bool haveBounds = false;
@@ -622,7 +616,7 @@ void Renderer::OnDraw() {
     gl::BindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.instances.size() * sizeof(float)),
                    I.instances.empty() ? nullptr : I.instances.data(), GL_STREAM_DRAW);
-    ownUs += ThreadCpuUs() - own0;
+    ownUs += Time::threadCpuMicros() - own0;
     // Draws count instances of the mesh from the item's instance on.
     auto drawRun = [&](const DrawItem& it, int count) {
       gl::BindVertexArray(it.mesh->vao);
@@ -788,7 +782,7 @@ void Renderer::OnDraw() {
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl::BindVertexArray(0);
   Window::Present();
-  stats_.glCpuUs = ThreadCpuUs() - cpu0 - ownUs;
+  stats_.glCpuUs = Time::threadCpuMicros() - cpu0 - ownUs;
 }
 
 }  // namespace Arena

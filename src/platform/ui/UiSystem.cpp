@@ -80,8 +80,8 @@ struct UiSystem::RoleComponent {
 // Kept apart from the records, small and in order, for the check every pass
 // makes of every node.
 struct UiSystem::Snapshot {
-  const Transform* transform = nullptr;
-  const RectTransform* rect = nullptr;
+  Transform* transform = nullptr;
+  RectTransform* rect = nullptr;  // nullptr for a plain Transform
   int firstRole = 0, roleCount = 0;
   Vector3 position;
   Quaternion rotation;
@@ -89,13 +89,12 @@ struct UiSystem::Snapshot {
   Vector2 anchorMin, anchorMax, pivot, sizeDelta;
 };
 
+// The rest of a node: where it sits in the records and what its last
+// placement gave (its transform and layout components are in its Snapshot).
 struct UiSystem::Record {
   GameObject* object = nullptr;
-  Transform* transform = nullptr;
-  RectTransform* rect = nullptr;  // nullptr for a plain Transform
-  int parent = -1;                // record index; -1 for a root canvas
-  int end = 0;                    // one past the last record of the subtree
-  int firstRole = 0, roleCount = 0;
+  int parent = -1;  // record index; -1 for a root canvas
+  int end = 0;      // one past the last record of the subtree
   int firstHit = 0, hitCount = 0;
   uint32_t roles = 0;
   Mask* mask = nullptr;  // an enabled mask, as of the last placement
@@ -207,18 +206,10 @@ void UiSystem::Run(bool draw) {
   bool rebuild = canvasesChanged_ || builtVersion_ != GameObject::hierarchyVersion() || roots != roots_;
   if (rebuild) {
     records_.clear();
+    snapshots_.clear();
     roles_.clear();
     hits_.clear();
     for (Canvas* c : roots) Collect(c->gameObject(), -1);
-    snapshots_.resize(records_.size());
-    for (size_t i = 0; i < records_.size(); ++i) {
-      const Record& r = records_[i];
-      snapshots_[i] = Snapshot{};
-      snapshots_[i].transform = r.transform;
-      snapshots_[i].rect = r.rect;
-      snapshots_[i].firstRole = r.firstRole;
-      snapshots_[i].roleCount = r.roleCount;
-    }
     roots_ = std::move(roots);
     canvasesChanged_ = false;
     builtVersion_ = GameObject::hierarchyVersion();
@@ -234,13 +225,15 @@ void UiSystem::Collect(GameObject* g, int parent) {
   if (!g->activeSelf()) return;
   int index = static_cast<int>(records_.size());
   records_.emplace_back();
+  snapshots_.emplace_back();
   {
     Record& r = records_.back();
+    Snapshot& s = snapshots_.back();
     r.object = g;
-    r.transform = g->transform();
-    r.rect = (RolesOf(r.transform) & kRect) ? static_cast<RectTransform*>(r.transform) : nullptr;
+    s.transform = g->transform();
+    s.rect = (RolesOf(s.transform) & kRect) ? static_cast<RectTransform*>(s.transform) : nullptr;
     r.parent = parent;
-    r.firstRole = static_cast<int>(roles_.size());
+    s.firstRole = static_cast<int>(roles_.size());
     r.firstHit = static_cast<int>(hits_.size());
     for (auto& c : g->components()) {
       uint32_t role = RolesOf(c.get());
@@ -259,7 +252,7 @@ void UiSystem::Collect(GameObject* g, int parent) {
         }
       }
     }
-    r.roleCount = static_cast<int>(roles_.size()) - r.firstRole;
+    s.roleCount = static_cast<int>(roles_.size()) - s.firstRole;
     r.hitCount = static_cast<int>(hits_.size()) - r.firstHit;
   }
   // Children may grow records_: index, not reference, from here on.
@@ -296,20 +289,19 @@ bool UiSystem::InputsChanged(int i) const {
 }
 
 void UiSystem::Remember(int i) {
-  const Record& r = records_[i];
   Snapshot& s = snapshots_[i];
-  const Transform* t = r.transform;
+  const Transform* t = s.transform;
   s.position = t->localPosition;
   s.rotation = t->localRotation;
   s.scale = t->localScale;
-  if (const RectTransform* rt = r.rect) {
+  if (const RectTransform* rt = s.rect) {
     s.anchorMin = rt->anchorMin;
     s.anchorMax = rt->anchorMax;
     s.pivot = rt->pivot;
     s.sizeDelta = rt->sizeDelta;
   }
-  for (int k = 0; k < r.roleCount; ++k) {
-    RoleComponent& rc = roles_[r.firstRole + k];
+  for (int k = 0; k < s.roleCount; ++k) {
+    RoleComponent& rc = roles_[s.firstRole + k];
     if (!(rc.role & kPlacementRoles)) continue;
     RoleState now = ReadRole(rc.component, rc.role);
     rc.bits = now.bits;
@@ -352,17 +344,18 @@ void UiSystem::Update(bool all) {
   };
   for (int i = 0; i < n; ++i) {
     Record& r = records_[i];
+    const Snapshot& s = snapshots_[i];
     bool above = r.parent >= 0 && moved_[r.parent];
     bool kids = (r.roles & (kFitter | kLayout)) && childChanged(i);
-    if (r.rect && (r.roles & kFitter) && (all || changed_[i] || above || kids)) {
-      for (int k = 0; k < r.roleCount; ++k) {
-        const RoleComponent& rc = roles_[r.firstRole + k];
+    if (s.rect && (r.roles & kFitter) && (all || changed_[i] || above || kids)) {
+      for (int k = 0; k < s.roleCount; ++k) {
+        const RoleComponent& rc = roles_[s.firstRole + k];
         if (rc.role & kFitter) static_cast<ContentSizeFitter*>(rc.component)->Fit();
       }
       if (!changed_[i] && InputsChanged(i)) changed_[i] = 1;
     }
     if (all || changed_[i] || above) moved_[i] = Place(i) || all ? 1 : 0;
-    if (r.group && r.rect && (moved_[i] || changed_[i] || kids)) {
+    if (r.group && s.rect && (moved_[i] || changed_[i] || kids)) {
       r.group->Arrange({r.out.rect.width, r.out.rect.height});
       for (int j = i + 1; j < r.end; j = records_[j].end)
         if (!changed_[j] && InputsChanged(j)) changed_[j] = 1;
@@ -370,13 +363,30 @@ void UiSystem::Update(bool all) {
   }
 }
 
+const UiSystem::Node& UiSystem::ParentOut(const Record& r) const {
+  static const Node kScreen;
+  return r.parent >= 0 ? records_[r.parent].out : kScreen;
+}
+
+UiDrawContext UiSystem::ContextOf(const Record& r, DrawList2D& list) const {
+  const Node& parent = ParentOut(r);
+  UiDrawContext ctx;
+  ctx.world = r.out.world;
+  ctx.rect = r.out.rect;
+  ctx.clipped = parent.clipped;
+  ctx.clip = parent.clip;
+  ctx.alpha = r.out.alpha;
+  ctx.out = &list;
+  return ctx;
+}
+
 bool UiSystem::Place(int i) {
   Record& r = records_[i];
-  static const Node kScreen;
-  const Node& parent = r.parent >= 0 ? records_[r.parent].out : kScreen;
+  const Snapshot& s = snapshots_[i];
+  const Node& parent = ParentOut(r);
   Node n = parent;
-  Transform* t = r.transform;
-  if (RectTransform* rt = r.rect) {
+  Transform* t = s.transform;
+  if (RectTransform* rt = s.rect) {
     if (r.parent >= 0) rt->SyncToParent(parent.rect, parent.transform);
     Vector2 size = rt->SizeIn({parent.rect.width, parent.rect.height});
     n.rect = Rect{-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
@@ -389,8 +399,8 @@ bool UiSystem::Place(int i) {
   r.mask = nullptr;
   r.rectMask = false;
   r.group = nullptr;
-  for (int k = 0; k < r.roleCount; ++k) {
-    const RoleComponent& rc = roles_[r.firstRole + k];
+  for (int k = 0; k < s.roleCount; ++k) {
+    const RoleComponent& rc = roles_[s.firstRole + k];
     Component* raw = rc.component;
     if (rc.role & kGroup) {
       auto* cg = static_cast<CanvasGroup*>(raw);
@@ -435,21 +445,13 @@ bool UiSystem::Place(int i) {
 void UiSystem::Emit() {
   DrawList2D& list = DrawList2D::Get();
   size_t before = list.quads.size();
-  static const Node kScreen;
   // Objects that draw after their children, innermost last.
   std::vector<int> late;
   auto drawLate = [&](int i) {
-    const Record& r = records_[i];
-    const Node& parent = r.parent >= 0 ? records_[r.parent].out : kScreen;
-    UiDrawContext ctx;
-    ctx.world = r.out.world;
-    ctx.rect = r.out.rect;
-    ctx.clipped = parent.clipped;
-    ctx.clip = parent.clip;
-    ctx.alpha = r.out.alpha;
-    ctx.out = &list;
-    for (int k = 0; k < r.roleCount; ++k) {
-      const RoleComponent& rc = roles_[r.firstRole + k];
+    const UiDrawContext ctx = ContextOf(records_[i], list);
+    const Snapshot& s = snapshots_[i];
+    for (int k = 0; k < s.roleCount; ++k) {
+      const RoleComponent& rc = roles_[s.firstRole + k];
       if (!(rc.role & kLateDraw)) continue;
       auto* b = dynamic_cast<Behaviour*>(rc.component);
       if (!b || b->enabled()) dynamic_cast<IUiLateDraw*>(rc.component)->PopulateLate(ctx);
@@ -463,7 +465,7 @@ void UiSystem::Emit() {
     }
     const Record& r = records_[i];
     if (r.hitCount > 0 && !(r.mask && !r.mask->showMaskGraphic)) {
-      const Node& parent = r.parent >= 0 ? records_[r.parent].out : kScreen;
+      const Node& parent = ParentOut(r);
       // Rows of a list far outside its mask draw nothing: skip them before
       // their graphics build anything (a text renders its lines first). The
       // margin of the rect's own size keeps overhanging text and outlines.
@@ -477,13 +479,7 @@ void UiSystem::Emit() {
           continue;
         }
       }
-      UiDrawContext ctx;
-      ctx.world = r.out.world;
-      ctx.rect = r.out.rect;
-      ctx.clipped = parent.clipped;
-      ctx.clip = parent.clip;
-      ctx.alpha = r.out.alpha;
-      ctx.out = &list;
+      const UiDrawContext ctx = ContextOf(r, list);
       for (int k = 0; k < r.hitCount; ++k) {
         Graphic* gr = hits_[r.firstHit + k].graphic;
         if (gr->enabled()) gr->Populate(ctx);
@@ -498,29 +494,27 @@ void UiSystem::Emit() {
   lastQuads_ = static_cast<int>(list.quads.size() - before);
 }
 
+bool UiHit::Contains(Vector2 p) const {
+  if (!live || !raycast) return false;
+  if (clipped && !clip.Contains(p)) return false;
+  return rect.Contains(toLocal.Apply(p));
+}
+
 std::vector<GameObject*> UiSystem::RaycastAll(Vector2 p) const {
   std::vector<GameObject*> out;
-  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
-    if (!it->live || !it->raycast) continue;
-    if (it->clipped && !it->clip.Contains(p)) continue;
-    Vector2 l = it->toLocal.Apply(p);
-    if (!it->rect.Contains(l)) continue;
-    if (std::find(out.begin(), out.end(), it->object) == out.end()) out.push_back(it->object);
-  }
+  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
+    if (it->Contains(p) && std::find(out.begin(), out.end(), it->object) == out.end()) out.push_back(it->object);
   return out;
 }
 
 GameObject* UiSystem::Raycast(Vector2 p) const {
   if (rayVersion_ == hitsVersion_ && p == rayPoint_) return rayHit_;
   GameObject* hit = nullptr;
-  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
-    if (!it->live || !it->raycast) continue;
-    if (it->clipped && !it->clip.Contains(p)) continue;
-    if (it->rect.Contains(it->toLocal.Apply(p))) {
+  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
+    if (it->Contains(p)) {
       hit = it->object;
       break;
     }
-  }
   rayVersion_ = hitsVersion_;
   rayPoint_ = p;
   rayHit_ = hit;

@@ -28,6 +28,8 @@ struct UiHit {
   Rect clip;            ///< screen pixels
   bool raycast = true;  ///< raycastTarget and no canvas group blocks it
   bool live = true;     ///< enabled and invertible
+  /// Whether a raycast at the screen point meets this graphic.
+  bool Contains(Vector2 screenPoint) const;
 };
 
 /// Mixed into components that draw after their children (an input field's caret).
@@ -85,6 +87,10 @@ class UiSystem {
   void Update(bool all);
   /// Places record i from its parent's result; true when its result moved.
   bool Place(int i);
+  /// What the parent of a record handed it (the screen for a root canvas).
+  const Node& ParentOut(const Record& r) const;
+  /// Where the graphics of a laid-out record draw.
+  UiDrawContext ContextOf(const Record& r, DrawList2D& list) const;
   /// The draw lists of the laid-out objects, in draw order.
   void Emit();
   bool InputsChanged(int record) const;
