@@ -25,8 +25,9 @@ constexpr int kChannels = 2;
 constexpr int kInitialVoices = 32;
 constexpr int kFullVolume = 128;
 
-// One sounding clip. The samples belong to the clip's resampled copy, which
-// the device's chunk table keeps alive while any voice may point into it.
+// One sounding clip. The samples belong to the clip's resampled copy (the
+// clip keeps it); the device keeps every clip it played alive while any voice
+// may point into it.
 struct Slot {
   const int16_t* pcm = nullptr;
   size_t frames = 0;
@@ -36,11 +37,6 @@ struct Slot {
   bool paused = false;
   bool active = false;
   uint64_t serial = 0;
-};
-
-struct Chunk {
-  std::shared_ptr<AudioClip> clip;  // keeps the samples alive
-  const std::vector<int16_t>* pcm = nullptr;
 };
 
 enum class OpenState { Closed, Opening, Open, Failed };
@@ -53,7 +49,7 @@ struct DeviceState {
   uint64_t nextSerial = 1;
 
   // Main thread only.
-  std::map<std::pair<const AudioClip*, int>, Chunk> chunks;
+  std::map<const AudioClip*, std::shared_ptr<AudioClip>> chunks;  // clips voices may point into
   std::thread opener;
 
   // Written by the opener before it sets state (release), read after.
@@ -270,21 +266,17 @@ void AudioDevice::Close() {
 AudioDevice::Voice AudioDevice::Start(const std::shared_ptr<AudioClip>& clip, float pitch, bool loop, float volume) {
   if (!clip || !Ready()) return {};
   DeviceState& d = D();
-  const int pitchKey = static_cast<int>(std::lround(std::clamp(pitch, AudioClip::kMinPitch, AudioClip::kMaxPitch) * 1000.0f));
-  auto key = std::make_pair(clip.get(), pitchKey);
-  auto it = d.chunks.find(key);
-  if (it == d.chunks.end()) {
-    const std::vector<int16_t>& pcm = clip->Resampled(pitch, kRate, kChannels);
-    if (pcm.empty()) return {};
-    it = d.chunks.emplace(key, Chunk{clip, &pcm}).first;
-  }
+  // The clip keeps one resampled copy per pitch; the chunk table keeps the clip.
+  const std::vector<int16_t>& pcm = clip->Resampled(pitch, kRate, kChannels);
+  if (pcm.empty()) return {};
+  d.chunks.emplace(clip.get(), clip);
   std::lock_guard<std::mutex> lock(d.mix);
   size_t ch = 0;
   while (ch < d.slots.size() && d.slots[ch].active) ++ch;
   if (ch == d.slots.size()) d.slots.resize(d.slots.size() + 16);
   Slot& s = d.slots[ch];
-  s.pcm = it->second.pcm->data();
-  s.frames = it->second.pcm->size() / kChannels;
+  s.pcm = pcm.data();
+  s.frames = pcm.size() / kChannels;
   s.pos = 0;
   // Volume before play, so the first samples are already at the right level.
   s.volume = MixVolume(volume);

@@ -10,6 +10,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/core/BitEqual.h"
 #include "platform/core/Math.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -32,35 +33,6 @@ struct Pose {
   Quaternion rotation;
   Vector3 scale = Vector3::one();
 };
-
-/// Bitwise equality of plain float records: any change of a value counts.
-/// Vectors and quaternions compare as whole machine words: these tests run
-/// for every component every step, and a memcmp left as a library call costs
-/// more than the test itself (the caller spills its registers around it).
-template <class T>
-inline bool Same(const T& a, const T& b) {
-  static_assert(std::is_trivially_copyable_v<T>);
-  const char* pa = reinterpret_cast<const char*>(&a);
-  const char* pb = reinterpret_cast<const char*>(&b);
-  if constexpr (sizeof(T) == 12 || sizeof(T) == 16) {
-    std::uint64_t a0, b0;
-    std::memcpy(&a0, pa, 8);
-    std::memcpy(&b0, pb, 8);
-    if constexpr (sizeof(T) == 12) {
-      std::uint32_t a1, b1;
-      std::memcpy(&a1, pa + 8, 4);
-      std::memcpy(&b1, pb + 8, 4);
-      return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-    } else {
-      std::uint64_t a1, b1;
-      std::memcpy(&a1, pa + 8, 8);
-      std::memcpy(&b1, pb + 8, 8);
-      return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-    }
-  } else {
-    return std::memcmp(pa, pb, sizeof(T)) == 0;
-  }
-}
 
 /// The parent's transform, inline (this runs for every component every step).
 inline const Transform* ParentOf(const Transform* t) {
@@ -85,7 +57,7 @@ class PoseWatch {
       if (i >= size_) return Change::Relinked;
       const Link& l = at(i);
       if (l.t != x) return Change::Relinked;
-      if (!Same(l.p, x->localPosition) || !Same(l.r, x->localRotation) || !Same(l.s, x->localScale))
+      if (!BitEqual(l.p, x->localPosition) || !BitEqual(l.r, x->localRotation) || !BitEqual(l.s, x->localScale))
         c = Change::Moved;
     }
     return i != size_ ? Change::Relinked : c;
@@ -108,7 +80,8 @@ class PoseWatch {
   bool SameRoot(const Transform* t) const {
     const Link& l = inline_[0];
     // Joined without branches (as ints: a bitwise and of calls is meant here).
-    return (int{Same(l.p, t->localPosition)} & int{Same(l.r, t->localRotation)} & int{Same(l.s, t->localScale)}) != 0;
+    return (int{BitEqual(l.p, t->localPosition)} & int{BitEqual(l.r, t->localRotation)} &
+            int{BitEqual(l.s, t->localScale)}) != 0;
   }
 
  private:

@@ -297,7 +297,7 @@ void PhysicsWorld::Impl::SyncStandalone(Collider* c) {
   if (change == PoseWatch::Change::Relinked) topologyDirty = true;
   bool moved = change != PoseWatch::Change::None;
   if (moved) s.pose = s.watch.Capture(t, nullptr);
-  bool reshape = !s.shape || !(s.key == key) || !Same(s.scale, s.pose.scale) || s.forBody != follower;
+  bool reshape = !s.shape || !(s.key == key) || !BitEqual(s.scale, s.pose.scale) || s.forBody != follower;
   if (reshape) {
     // A new shape needs new collision algorithms: leave and rejoin the broadphase.
     RemoveStandalone(s);
@@ -365,7 +365,7 @@ void PhysicsWorld::Impl::RebuildBody(BodySlot& b) {
     s.pose = s.watch.Capture(s.t, t);
     Vector3 scale = Vector3::Scale(b.pose.scale, s.pose.scale);
     Collider::ShapeKey key = c->Key();
-    if (!s.shape || !(s.key == key) || !Same(s.scale, scale) || !s.forBody) {
+    if (!s.shape || !(s.key == key) || !BitEqual(s.scale, scale) || !s.forBody) {
       s.keep.reset();
       s.shape.reset(c->CreateShape(scale, true, s.keep));
       s.key = key;
@@ -494,7 +494,7 @@ bool PhysicsWorld::Impl::CheckBody(BodySlot& b) {
   if (moved == PoseWatch::Change::Relinked) topologyDirty = true;  // its colliders may now belong elsewhere
   if (moved != PoseWatch::Change::None) {
     Pose pose = b.watch.Capture(t, nullptr);
-    if (!Same(pose.scale, b.pose.scale)) {
+    if (!BitEqual(pose.scale, b.pose.scale)) {
       b.dirty = true;
     } else {
       // Moved by hand (or a kinematic body following its Transform).
@@ -574,8 +574,9 @@ void PhysicsWorld::Impl::ApplyForces(BodySlot& b, float dt, bool gravityChanged)
   const bool pending = rb->wake_;
   rb->wake_ = false;
   // Each term is cheap and mostly false: joined without branches.
-  const bool poked = (int{pending} | int{!Same(rb->velocity, b.readVelocity)} |
-                      int{!Same(rb->angularVelocity, b.readAngular)} | (int{gravityChanged} & int{rb->useGravity})) != 0;
+  const bool poked = (int{pending} | int{!BitEqual(rb->velocity, b.readVelocity)} |
+                      int{!BitEqual(rb->angularVelocity, b.readAngular)} |
+                      (int{gravityChanged} & int{rb->useGravity})) != 0;
   Vector3 v = rb->velocity, w = rb->angularVelocity;
   if (pending) {
     v += rb->pendingDv_;
@@ -649,7 +650,7 @@ void PhysicsWorld::Impl::ReadBack(float dt) {
       b.readVelocity = rb->velocity;
       b.readAngular = rb->angularVelocity;
     }
-    if (Same(p, b.pose.position) && Same(q, b.pose.rotation)) continue;
+    if (BitEqual(p, b.pose.position) && BitEqual(q, b.pose.rotation)) continue;
     b.pose.position = p;
     b.pose.rotation = q;
     // Nothing between this step's sync and here moves objects between parents.

@@ -1,11 +1,10 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <typeinfo>
 #include <unordered_map>
 
+#include "platform/core/BitEqual.h"
 #include "platform/render/DrawList2D.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -260,30 +259,22 @@ void UiSystem::Collect(GameObject* g, int parent) {
   records_[index].end = static_cast<int>(records_.size());
 }
 
-namespace {
-// Bit for bit: a NaN stays equal to itself, so it does not look new every pass.
-template <class T>
-[[gnu::always_inline]] inline bool Same(const T& a, const T& b) {
-  using Words = std::array<uint32_t, sizeof(T) / 4>;
-  return std::bit_cast<Words>(a) == std::bit_cast<Words>(b);
-}
-}  // namespace
-
 bool UiSystem::InputsChanged(int i) const {
   const Snapshot& s = snapshots_[i];
   const Transform* t = s.transform;
-  if (!Same(s.position, t->localPosition) || !Same(s.rotation, t->localRotation) || !Same(s.scale, t->localScale))
+  if (!BitEqual(s.position, t->localPosition) || !BitEqual(s.rotation, t->localRotation) ||
+      !BitEqual(s.scale, t->localScale))
     return true;
   if (const RectTransform* rt = s.rect) {
-    if (!Same(s.anchorMin, rt->anchorMin) || !Same(s.anchorMax, rt->anchorMax) || !Same(s.pivot, rt->pivot) ||
-        !Same(s.sizeDelta, rt->sizeDelta))
+    if (!BitEqual(s.anchorMin, rt->anchorMin) || !BitEqual(s.anchorMax, rt->anchorMax) ||
+        !BitEqual(s.pivot, rt->pivot) || !BitEqual(s.sizeDelta, rt->sizeDelta))
       return true;
   }
   for (int k = 0; k < s.roleCount; ++k) {
     const RoleComponent& rc = roles_[s.firstRole + k];
     if (!(rc.role & kPlacementRoles)) continue;
     RoleState now = ReadRole(rc.component, rc.role);
-    if (now.bits != rc.bits || (now.numbers && !Same(now.values, rc.values))) return true;
+    if (now.bits != rc.bits || (now.numbers && !BitEqual(now.values, rc.values))) return true;
   }
   return false;
 }
