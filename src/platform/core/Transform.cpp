@@ -14,9 +14,9 @@ Transform* Transform::parent() const {
   return (g && g->parent_) ? g->parent_->transform() : nullptr;
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
+Matrix4x4 Transform::LocalToAncestorMatrix(const Transform* ancestor) const {
   Matrix4x4 m = Matrix4x4::TRS(localPosition, localRotation, localScale);
-  for (Transform* p = parent(); p; p = p->parent())
+  for (Transform* p = parent(); p && p != ancestor; p = p->parent())
     m = Matrix4x4::TRS(p->localPosition, p->localRotation, p->localScale) * m;
   return m;
 }

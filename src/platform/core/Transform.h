@@ -35,7 +35,10 @@ class Transform : public Component {
   Vector3 up() const { return rotation() * Vector3::up(); }
 
   /// Local to world and back.
-  Matrix4x4 localToWorldMatrix() const;
+  Matrix4x4 localToWorldMatrix() const { return LocalToAncestorMatrix(nullptr); }
+  /// Local to the space of an ancestor (its local space), through the local
+  /// maps on the way up; world space when ancestor is nullptr or not above.
+  Matrix4x4 LocalToAncestorMatrix(const Transform* ancestor) const;
   Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
   Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
   Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }

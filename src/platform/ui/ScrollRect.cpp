@@ -60,13 +60,8 @@ ScrollRect::Bounds ScrollRect::contentBounds() const {
   if (!v || !c) return {};
   // Content to view space: the local maps from the content up to the view
   // when the view is above it (the usual list), else through world space.
-  Matrix4x4 toView = Matrix4x4::TRS(c->localPosition, c->localRotation, c->localScale);
-  Transform* up = c->parent();
-  while (up && up != v) {
-    toView = Matrix4x4::TRS(up->localPosition, up->localRotation, up->localScale) * toView;
-    up = up->parent();
-  }
-  if (!up) toView = v->worldToLocalMatrix() * c->localToWorldMatrix();
+  Matrix4x4 toView = c != v && c->IsChildOf(v) ? c->LocalToAncestorMatrix(v)
+                                                : v->worldToLocalMatrix() * c->localToWorldMatrix();
   Rect r = c->rect();
   const Vector3 corners[4] = {{r.x, r.y, 0}, {r.x, r.yMax(), 0}, {r.xMax(), r.yMax(), 0}, {r.xMax(), r.y, 0}};
   Vector2 mn{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
