@@ -240,10 +240,12 @@ int RunGame(const LaunchOptions& o) {
       shotAsked = true;
     }
     Scene* before = engine.activeScene();
+    // The thread's CPU clock is a system call: read it only when asked.
+    const bool timed = !o.frameTimesPath.empty();
     auto wall0 = std::chrono::steady_clock::now();
-    double cpu0 = Time::threadCpuMicros();
+    double cpu0 = timed ? Time::threadCpuMicros() : 0.0;
     engine.Frame(dt);
-    if (!o.frameTimesPath.empty()) {
+    if (timed) {
       times.cpu.push_back(static_cast<float>(Time::threadCpuMicros() - cpu0));
       times.wall.push_back(static_cast<float>(MsSince(wall0) * 1000.0));
       times.gl.push_back(o.headless ? 0.0f : static_cast<float>(Renderer::Get().stats().glCpuUs));

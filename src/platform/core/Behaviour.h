@@ -76,7 +76,8 @@ class Behaviour : public Component {
   bool enabled_ = true;
   bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not since
   bool started_ = false;
-  bool registered_ = false;
+  bool registered_ = false;     // on the step lists (from its first Start on)
+  uint64_t awakeSerial_ = 0;     // the step lists keep awake order
   std::vector<CoroutineHandle> routines_;
   std::map<std::string, std::function<void()>> methods_;
 };

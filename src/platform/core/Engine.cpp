@@ -199,8 +199,20 @@ void Engine::RunPendingStarts() {
       if (!b || b->started_) continue;
       if (!b->isActiveAndEnabled()) continue;  // re-queued when enabled again
       b->started_ = true;
+      // On the step lists from now on; a behaviour that never starts (its
+      // object stays hidden) costs the frame nothing.
+      Enlist(b);
       b->Start();
     }
+  }
+  // Started later than behaviours that awoke after it: back into awake order.
+  if (listsUnsorted_) {
+    listsUnsorted_ = false;
+    auto byAwake = [](const Behaviour* x, const Behaviour* y) {
+      if (!x || !y) return x != nullptr && y == nullptr;  // removed ones last, dropped at the frame's end
+      return x->awakeSerial_ < y->awakeSerial_;
+    };
+    for (auto* list : {&fixed_, &updates_, &lates_}) std::stable_sort(list->begin(), list->end(), byAwake);
   }
 }
 
@@ -293,11 +305,16 @@ bool Engine::HasInvoke(const Behaviour* b, const std::string& method) const {
 }
 
 void Engine::RegisterBehaviour(Behaviour* b) {
+  if (b->awakeSerial_ == 0) b->awakeSerial_ = ++awakeCount_;
+}
+
+void Engine::Enlist(Behaviour* b) {
   if (b->registered_) return;
   b->registered_ = true;
-  fixed_.push_back(b);
-  updates_.push_back(b);
-  lates_.push_back(b);
+  for (auto* list : {&fixed_, &updates_, &lates_}) {
+    if (!list->empty() && list->back() && list->back()->awakeSerial_ > b->awakeSerial_) listsUnsorted_ = true;
+    list->push_back(b);
+  }
 }
 
 void Engine::EnableBehaviour(Behaviour* b) {

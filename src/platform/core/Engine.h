@@ -94,6 +94,7 @@ class Engine {
   void DeactivateTree(GameObject* root);
   void EnableBehaviour(Behaviour* b);
   void DisableBehaviour(Behaviour* b);
+  /// Numbers a behaviour as it wakes: the step lists keep that order.
   void RegisterBehaviour(Behaviour* b);
   void ScheduleRoutine(const CoroutineHandle& r);
   void StopRoutine(const CoroutineHandle& r);
@@ -116,6 +117,8 @@ class Engine {
   void DestroyObjectTree(GameObject* go);
   void DestroyComponent(Component* c);
   void CompactLists();
+  /// Puts a behaviour that starts on the step lists.
+  void Enlist(Behaviour* b);
 
   std::vector<Module*> modules_;
   std::shared_ptr<Scene> active_;
@@ -125,8 +128,9 @@ class Engine {
   bool hasPendingLoad_ = false;
   std::string lastLoadError_;
 
-  // Behaviours that have a FixedUpdate, an Update or a LateUpdate, each in
-  // creation order; nullptr once removed (destroyed, or its default step ran).
+  // Behaviours that have started and may have a FixedUpdate, an Update or a
+  // LateUpdate, each in awake order; nullptr once removed (destroyed, or its
+  // default step ran).
   std::vector<Behaviour*> fixed_, updates_, lates_;
   void RunPhase(std::vector<Behaviour*>& list, uint8_t phase);
   /// Takes the behaviours off the step lists (sorts gone).
@@ -147,6 +151,8 @@ class Engine {
   };
   std::vector<DestroyEntry> destroyQueue_;
   bool listsDirty_ = false;
+  bool listsUnsorted_ = false;  // a behaviour joined behind one that awoke after it
+  uint64_t awakeCount_ = 0;
 
   double time_ = 0.0;
   long long frame_ = 0;

@@ -314,6 +314,11 @@ void PhysicsWorld::Impl::SyncStandalone(Collider* c) {
     if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->setCollisionFlags(flags);
     if (follower) obj->setActivationState(DISABLE_DEACTIVATION);
+    // A solid that nothing moves sleeps, as Bullet does with its own static
+    // bodies: a ball asleep on it is then left alone each step (its contact
+    // stays as it was), and its box is not made again. A trigger stays awake:
+    // its overlaps are found afresh every step.
+    else if (!c->isTrigger) obj->setActivationState(ISLAND_SLEEPING);
     s.owner = Owner{c, nullptr};
     obj->setUserPointer(&s.owner);
     obj->setWorldTransform(ShapeTransform(s.pose, c->ShapeCenter()));
@@ -323,6 +328,9 @@ void PhysicsWorld::Impl::SyncStandalone(Collider* c) {
     s.object = std::move(obj);
     if (follower) world->addCollisionObject(s.object.get(), kGroupBody, kGroupStatic | kGroupBody);
     else world->addCollisionObject(s.object.get(), kGroupStatic, kGroupBody);
+    // Joining, Bullet boxes the shape without the contact margin that every
+    // later re-boxing adds; a sleeping solid is not re-boxed, so add it now.
+    world->updateSingleAabb(s.object.get());
     return;
   }
   if (moved) {

@@ -314,7 +314,8 @@ void UiSystem::Update(bool all) {
         const Snapshot& a = snapshots_[i + kAhead];
         __builtin_prefetch(&a.transform->localPosition);
         if (a.rect) __builtin_prefetch(&a.rect->anchorMin);
-        if (a.roleCount > 0) __builtin_prefetch(roles_[a.firstRole].component);
+        // A role's flags sit past the component's first cache line.
+        for (int k = 0; k < a.roleCount; ++k) __builtin_prefetch(reinterpret_cast<const char*>(roles_[a.firstRole + k].component) + 64);
       }
       bool c = InputsChanged(i);
       changed_[i] = c ? 1 : 0;

@@ -110,6 +110,24 @@ TEST_F(Lifecycle, LateActivatedObjectAwakesOnceAndStartsBeforeItsFirstUpdate) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"L.OnDisable", "L.OnEnable"}));  // no second Awake
 }
 
+// A behaviour joins the step lists when it starts; one that awoke switched
+// off and starts later still takes its turn in awake order.
+TEST_F(Lifecycle, LateStarterUpdatesInAwakeOrder) {
+  Recorder* a = MakeRecorder("A");
+  Recorder* b = MakeRecorder("B");
+  b->SetEnabled(false);
+  Recorder* c = MakeRecorder("C");
+  for (Recorder* r : {a, b, c}) Engine::Get().ActivateTree(r->gameObject());
+  Frames(2);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "B.Start"), 0);
+  b->SetEnabled(true);
+  g_log.clear();
+  Frames(1);
+  const std::vector<std::string> expected = {"B.Start",      "A.Update",     "B.Update",    "C.Update",
+                                             "A.LateUpdate", "B.LateUpdate", "C.LateUpdate"};
+  EXPECT_EQ(g_log, expected);
+}
+
 TEST_F(Lifecycle, FixedStepsFollowGameTime) {
   Recorder* r = MakeRecorder("R");
   Engine::Get().ActivateTree(r->gameObject());

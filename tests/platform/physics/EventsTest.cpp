@@ -153,6 +153,35 @@ TEST_F(PhysicsTest, DroppedBallTouchesTheFloorWithFacts) {
   EXPECT_LT(seen.relativeVelocity.y, -5.5f);
 }
 
+// The floor and the walls sleep, as Bullet's own static bodies do, so a
+// ball asleep on them is left out of the step; its touches must go on as
+// they were: the floor's contact and the static trigger around it both stay,
+// every step, with nothing ended.
+TEST_F(PhysicsTest, BallAsleepOnTheFloorInsideATriggerKeepsBothTouches) {
+  Floor();
+  StaticBox("Zone", {0, 0.5f, 0}, {3, 3, 3}, /*trigger=*/true);
+  Rigidbody* ball = Ball("Ball", {0, 0.5f, 0});
+  auto* log = ball->gameObject()->AddComponent<Recorder>();
+  Steps(200);
+  ASSERT_TRUE(ball->IsSleeping());
+  log->entries.clear();
+  Steps(30);
+  ASSERT_TRUE(ball->IsSleeping());
+  int floorStays = 0, zoneStays = 0;
+  for (const auto& e : log->entries) {
+    EXPECT_TRUE(e.kind == "CollisionStay" || e.kind == "TriggerStay") << e.kind << " with " << e.other;
+    floorStays += e.kind == "CollisionStay" && e.other == "Floor";
+    zoneStays += e.kind == "TriggerStay" && e.other == "Zone";
+  }
+  EXPECT_EQ(floorStays, 30);
+  EXPECT_EQ(zoneStays, 30);
+  const Collision& last = log->entries.back().kind == "CollisionStay" ? log->entries.back().collision
+                                                                       : log->entries[log->entries.size() - 2].collision;
+  ASSERT_GE(last.contactCount(), 1);
+  EXPECT_NEAR(last.contacts[0].normal.y, 1.0f, 1e-3f);
+  EXPECT_NEAR(last.contacts[0].point.y, 0.0f, 0.05f);
+}
+
 TEST_F(PhysicsTest, ChildColliderReportsToItsObjectAndToTheBodyObject) {
   Floor();
   GameObject* root = Make("BallRoot", {0, 2, 0});
