@@ -191,12 +191,14 @@ def coarsen(node, keep):
             coarsen(v, keep)
 
 
-def figure(name, path, shirt, tone, hair, pants, controller, detail=1.0):
+def figure(name, path, shirt, tone, hair, pants, controller, detail=1.0, cull=False):
     """One primitive character (feet at the origin, facing +z) with its animator.
 
     detail below 1 makes its round parts coarser: the crowd stands far from
     the camera, and with a software rasteriser every triangle of the
-    two dozen fans counts twice (the shadow map and the picture)."""
+    two dozen fans counts twice (the shadow map and the picture). cull: the
+    animator leaves the pose alone while the figure is not drawn (a fan;
+    no game code reads its limbs)."""
     o = copy.deepcopy(load_prefab("Character"))
     o["name"] = name
     rewrite_refs(o, "Character", path)
@@ -204,7 +206,8 @@ def figure(name, path, shirt, tone, hair, pants, controller, detail=1.0):
         coarsen(o, detail)
     set_color(o, {BASE["shirt"]: shirt, BASE["skin"]: tone[0], BASE["nose"]: tone[1], BASE["hair"]: hair,
                   BASE["pants"]: pants})
-    o.setdefault("components", []).insert(0, comp("Animator", controller=controller))
+    anim = comp("Animator", controller=controller, cullingMode=1) if cull else comp("Animator", controller=controller)
+    o.setdefault("components", []).insert(0, anim)
     return o
 
 
@@ -302,7 +305,7 @@ def crowd(look, seed):
             n = (i * 3 + k * 5 + seed) % len(CROWD_SHIRTS)
             figs.append(figure("Look%d" % k, path + "/Look%d" % k, CROWD_SHIRTS[n], TONES[(i + k + seed) % len(TONES)],
                                HAIRS[(i * 3 + k + seed) % len(HAIRS)], PANTS[(i + 2 * k) % len(PANTS)], "Crowd",
-                               detail=0.4))
+                               detail=0.4, cull=True))
         s = 0.9 + 0.1 * ((i * 7 + seed) % 3) / 2
         members.append(obj("Fan%d" % i, pos, rot=rot, scale=[s, s, s], comps=[
             comp("StrangerControl", showIndex=(i + seed) % 2,

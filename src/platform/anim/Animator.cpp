@@ -4,6 +4,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Fields.h"
 
@@ -65,6 +66,7 @@ void Animator::Reflect(Fields& f) {
   Behaviour::Reflect(f);
   f("controller", controller);
   f("speed", speed);
+  f("cullingMode", cullingMode);
 }
 
 void Animator::Awake() {
@@ -301,7 +303,16 @@ void Animator::Advance(float dt) {
       }
     }
   }
+  if (cullingMode == AnimatorCullingMode::CullUpdateTransforms && !Seen()) return;
   WritePose();
+}
+
+bool Animator::Seen() const {
+  if (renderers_.empty()) return true;
+  if (!MeshRenderer::AnyVisible()) return false;
+  for (const Ref<MeshRenderer>& r : renderers_)
+    if (r && r->isVisible()) return true;
+  return false;
 }
 
 // ----- pose -------------------------------------------------------------------
@@ -309,8 +320,10 @@ void Animator::Advance(float dt) {
 void Animator::Bind() {
   bound_ = true;
   bindings_.assign(ctrl_->bindings.size(), {});
+  renderers_.clear();
   Transform* self = transform();
   if (!self) return;
+  for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>(true)) renderers_.emplace_back(r);
   for (size_t i = 0; i < ctrl_->bindings.size(); ++i) {
     const AnimatorBinding& b = ctrl_->bindings[i];
     Transform* t = b.path.empty() ? self : self->Find(b.path);

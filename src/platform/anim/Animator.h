@@ -32,12 +32,26 @@ struct AnimatorStateInfo {
   bool IsName(const std::string& n) const { return !name.empty() && (n == name || n == "Base Layer." + name); }
 };
 
+class MeshRenderer;
+
+/// What an animator does while nobody sees it.
+enum class AnimatorCullingMode {
+  AlwaysAnimate = 0,         ///< poses written every frame
+  CullUpdateTransforms = 1,  ///< time and transitions go on; the pose is written only
+                             ///< while a renderer below it was drawn in the last frame
+};
+
 class Animator : public Behaviour {
  public:
   /// Controller asset name: assets/anim/<controller>.json.
   std::string controller;
   /// Multiplies the animator's time.
   float speed = 1.0f;
+  /// Scene field "cullingMode" (0, 1). Culling suits figures whose pose no
+  /// game code reads: a crowd. A headless run draws nothing, so there they
+  /// never move; the state and its time stay exact, and the first frame they
+  /// are seen again shows the right pose.
+  AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
 
   void Reflect(Fields& f) override;
   void Awake() override;
@@ -107,6 +121,8 @@ class Animator : public Behaviour {
   AnimatorStateInfo Info(int state, float time) const;
   void SampleState(int state, float time, std::vector<Pose>& pose) const;
   void WritePose();
+  /// A renderer below it was drawn in the last frame (or it has none).
+  bool Seen() const;
 
   std::shared_ptr<const AnimatorController> ctrl_;
   std::string loadedName_;  // the controller name last loaded (or tried)
@@ -120,6 +136,7 @@ class Animator : public Behaviour {
   bool bound_ = false;
   bool restartOnEnable_ = false;
   std::vector<Bound> bindings_;
+  std::vector<Ref<MeshRenderer>> renderers_;  // below it, found with the bindings
   std::vector<Pose> poseA_, poseB_;
 };
 

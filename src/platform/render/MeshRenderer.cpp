@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Time.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -63,5 +64,8 @@ MeshBounds MeshRenderer::worldBounds() const {
 }
 
 const std::vector<MeshRenderer*>& MeshRenderer::Enabled() { return List(); }
+
+bool MeshRenderer::isVisible() const { return drawnFrame_ >= Time::frameCount - 1; }
+bool MeshRenderer::AnyVisible() { return anyDrawnFrame_ >= Time::frameCount - 1; }
 
 }  // namespace Arena

@@ -32,8 +32,19 @@ class MeshRenderer : public Behaviour {
   /// Renderers enabled on active objects, in the order they were enabled.
   static const std::vector<MeshRenderer*>& Enabled();
 
+  /// True when a camera drew it in this frame or the one before (never in a
+  /// headless run, where nothing is drawn).
+  bool isVisible() const;
+  /// The renderer marks what it draws (the frame number).
+  void MarkDrawn(long long frame) { drawnFrame_ = anyDrawnFrame_ = frame; }
+  /// False when no renderer at all was drawn in this frame or the one before
+  /// (a headless run): then none is visible, and nobody need ask each one.
+  static bool AnyVisible();
+
  private:
   void Unlist();
+  long long drawnFrame_ = -2;
+  static inline long long anyDrawnFrame_ = -2;
 };
 
 }  // namespace Arena

@@ -570,6 +570,7 @@ void Renderer::OnDraw() {
       if (!r->isActiveAndEnabled()) continue;
       Mesh* m = r->drawnMesh();
       if (!m || !I.UploadMesh(*m)) continue;
+      r->MarkDrawn(Time::frameCount);
       DrawItem item{r, m, I.deform.Model(r->transform()), 0.0f};
       std::shared_ptr<Texture> tex = r->material.ResolvedTexture();
       item.texture = tex ? Upload(*tex, true) : I.whiteTex;

@@ -7,6 +7,8 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/trace/Trace.h"
 
 using namespace Arena;
@@ -82,6 +84,53 @@ TEST_F(AnimatorTest, BoolPulseDrivesATransitionAndBack) {
   EXPECT_FALSE(a->IsInTransition());
   Seconds(2.0);
   EXPECT_EQ(a->currentStateName(), "Idle");
+  EXPECT_TRUE(warnings.empty());
+}
+
+// A fan's animator with culling: while none of its renderers is drawn (the
+// tests draw nothing, like a headless run) its state and time go on exactly
+// as an always-animating twin's, but its parts keep their pose; the frame
+// after it is drawn again it shows the twin's pose.
+TEST_F(AnimatorTest, CulledAnimatorKeepsTimeButLeavesTheUnseenPoseAlone) {
+  Animator* culled = Figure("Character");
+  culled->cullingMode = AnimatorCullingMode::CullUpdateTransforms;
+  MeshRenderer* seen = culled->transform()->Find("Body/Head")->gameObject()->AddComponent<MeshRenderer>();
+  Animator* twin = Figure("Character");
+  auto parts = [](Animator* a) {
+    std::vector<Transform*> out;
+    for (const char* p : {"Body", "Body/Head", "Body/ArmL", "Body/ArmR"}) out.push_back(a->transform()->Find(p));
+    return out;
+  };
+  auto samePose = [&](Animator* x, Animator* y) {
+    auto px = parts(x), py = parts(y);
+    for (size_t i = 0; i < px.size(); ++i)
+      if (Vector3::Distance(px[i]->localPosition, py[i]->localPosition) > 1e-6f ||
+          Quaternion::Angle(px[i]->localRotation, py[i]->localRotation) > 1e-3f)
+        return false;
+    return true;
+  };
+  Frames(1);
+  std::vector<Vector3> restPositions;
+  std::vector<Quaternion> restRotations;
+  for (Transform* t : parts(culled)) {
+    restPositions.push_back(t->localPosition);
+    restRotations.push_back(t->localRotation);
+  }
+  for (Animator* a : {culled, twin}) a->SetBool("isJump", true);
+  Frames(8);
+  EXPECT_EQ(culled->currentStateName(), "Jump");
+  EXPECT_EQ(culled->GetCurrentAnimatorStateInfo().normalizedTime, twin->GetCurrentAnimatorStateInfo().normalizedTime);
+  EXPECT_FALSE(samePose(culled, twin));  // the twin jumps
+  auto now = parts(culled);
+  for (size_t i = 0; i < now.size(); ++i) {
+    EXPECT_EQ(now[i]->localPosition, restPositions[i]) << i;
+    EXPECT_EQ(Quaternion::Angle(now[i]->localRotation, restRotations[i]), 0.0f) << i;
+  }
+  seen->MarkDrawn(Time::frameCount);  // as the renderer does when it draws the head
+  Frames(1);
+  EXPECT_TRUE(samePose(culled, twin));
+  Frames(3);  // not drawn since: the pose stays where it was last seen
+  EXPECT_FALSE(samePose(culled, twin));
   EXPECT_TRUE(warnings.empty());
 }
 
