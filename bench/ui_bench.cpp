@@ -27,9 +27,9 @@ namespace {
 
 RectTransform* Rect(Transform* parent, const std::string& name, Vector2 aMin, Vector2 aMax, Vector2 pos, Vector2 size) {
   auto* rt = RectTransform::Of(RectTransform::CreateObject(name, parent));
-  rt->anchorMin = aMin;
-  rt->anchorMax = aMax;
-  rt->sizeDelta = size;
+  rt->SetAnchorMin(aMin);
+  rt->SetAnchorMax(aMax);
+  rt->SetSizeDelta(size);
   rt->SetAnchoredPosition(pos);
   return rt;
 }
@@ -56,14 +56,14 @@ int BuildScreen() {
     t->text = name;
     t->fontSize = 18;
     t->alignment = Text::Anchor::MiddleCenter;
-    t->raycastTarget = false;
+    t->SetRaycastTarget(false);
     count += 2;
   };
   for (int i = 0; i < 6; ++i) addButton(bar, "Top" + std::to_string(i), {50.0f + i * 88, 0});
   auto* view = Rect(canvasRt, "Viewport", {0, 0}, {1, 1}, {0, 0}, {-40, -320});
   view->gameObject()->AddComponent<RectMask2D>();
   auto* content = Rect(view, "Content", {0, 1}, {1, 1}, {0, 0}, {0, 0});
-  content->pivot = {0.5f, 1};
+  content->SetPivot({0.5f, 1});
   content->gameObject()->AddComponent<VerticalLayoutGroup>()->spacing = 6;
   content->gameObject()->AddComponent<ContentSizeFitter>();
   auto* sr = view->gameObject()->AddComponent<ScrollRect>();

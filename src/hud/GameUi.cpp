@@ -112,11 +112,11 @@ void GameUi::Init() {
   hide(hitObj, "请拖入得分显示文字");
   if (!hitTextControl) Debug::Log("请拖入提示分数的总控制");
   if (playerScore)
-    textScale = playerScore->transform()->localScale;
+    textScale = playerScore->transform()->localScale();
   else
     Debug::Log("请拖入显示玩家分数的text。");
   if (aiScore)
-    textScale = aiScore->transform()->localScale;
+    textScale = aiScore->transform()->localScale();
   else
     Debug::Log("请拖入显示AI分数的text。");
 }

@@ -36,7 +36,7 @@ void TargetBall::OnCollisionEnter(const Collision& c) {
     Report(BallMaster::Ai);
     StartCoroutine(ReturnRoutine());
   } else if (other->CompareTag("Wall")) {
-    transform()->localPosition = Vector3::zero();
+    transform()->SetLocalPosition(Vector3::zero());
   }
 }
 
@@ -45,7 +45,7 @@ Coroutine TargetBall::ReturnRoutine() {
   if (col) col->isTrigger = true;
   co_await WaitForSeconds{delayTime};
   if ((col = GetComponent<Collider>())) col->isTrigger = false;
-  transform()->localPosition = Vector3::zero();
+  transform()->SetLocalPosition(Vector3::zero());
 }
 
 }  // namespace Arena

@@ -43,7 +43,7 @@ class HudScreenshot : public GameUiFixture {
 
   static GameObject* Solid(const std::string& name, Vector3 pos, const MeshSpec& spec, Color color) {
     GameObject* go = GameObject::Create(name);
-    go->transform()->localPosition = pos;
+    go->transform()->SetLocalPosition(pos);
     go->AddComponent<MeshFilter>()->spec = spec;
     go->AddComponent<MeshRenderer>()->material.color = color;
     return go;
@@ -52,7 +52,7 @@ class HudScreenshot : public GameUiFixture {
   void Backdrop() {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
-    cam->transform()->localPosition = {0, 3.4f, -7.5f};
+    cam->transform()->SetLocalPosition({0, 3.4f, -7.5f});
     cam->transform()->SetLocalEulerAngles({17, 0, 0});
     cam->AddComponent<Camera>()->fieldOfView = 55;
     GameObject* sun = GameObject::Create("Sun");
@@ -63,11 +63,11 @@ class HudScreenshot : public GameUiFixture {
     Solid("WallR", {5.2f, 1.1f, 4}, MeshSpec::Box({0.4f, 2.2f, 24}), Color::Hex(0xa9dcc9));
     Solid("WallBack", {0, 1.5f, 16.2f}, MeshSpec::Box({10.8f, 3.0f, 0.4f}), Color::Hex(0xf6b9a3));
     GameObject* p = CharacterPrefab::Build("PlayerFigure");
-    p->transform()->localPosition = {-0.6f, 0, -3.2f};
+    p->transform()->SetLocalPosition({-0.6f, 0, -3.2f});
     CharacterPrefab::Palette red;
     red.shirt = Color::Hex(0xe4574e);
     GameObject* r = CharacterPrefab::Build("RivalFigure", nullptr, red);
-    r->transform()->localPosition = {1.4f, 0, 12.8f};
+    r->transform()->SetLocalPosition({1.4f, 0, 12.8f});
     r->transform()->SetLocalEulerAngles({0, 200, 0});
   }
   /// Writes <build>/shots/<file> at the next frame and reads it back.

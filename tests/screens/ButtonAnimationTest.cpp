@@ -18,7 +18,7 @@ class ButtonAnimationTest : public MetaFixture {
     GameObject* canvas = RectTransform::CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
     GameObject* b = RectTransform::CreateObject("Button", canvas->transform());
-    RectTransform::Of(b)->sizeDelta = {200, 100};
+    RectTransform::Of(b)->SetSizeDelta({200, 100});
     b->AddComponent<Image>();
     b->AddComponent<EventTrigger>();
     GameObject* inner = RectTransform::CreateObject("Face", b->transform());
@@ -33,7 +33,7 @@ class ButtonAnimationTest : public MetaFixture {
     EventSystem::Get().FeedPointer({p, pressed, released, held});
     Frames(1);
   }
-  float ScaleOf(const std::string& path) { return GameObject::Find(path)->transform()->localScale.x; }
+  float ScaleOf(const std::string& path) { return GameObject::Find(path)->transform()->localScale().x; }
   const Vector2 kOn{270, 480};
   const Vector2 kOff{20, 20};
 };

@@ -130,9 +130,9 @@ TEST_F(QualifierTest, CardsPulseOnAStateChangeAndRefuseANegativeState) {
   Seconds(1.0);
   card->SetState(2);
   Seconds(0.25);
-  EXPECT_NEAR(card->transform()->localScale.x, 0.0f, 1e-3);
+  EXPECT_NEAR(card->transform()->localScale().x, 0.0f, 1e-3);
   Seconds(0.3);
-  EXPECT_NEAR(card->transform()->localScale.x, 1.0f, 1e-3);
+  EXPECT_NEAR(card->transform()->localScale().x, 1.0f, 1e-3);
   card->SetState(-1);
   EXPECT_EQ(LogCount("数值发生错误。"), 1);
   EXPECT_TRUE(GameObject::Find("Canvas/Lineup/Line1/Card0/Beaten"));

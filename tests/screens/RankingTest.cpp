@@ -193,7 +193,7 @@ TEST_F(RankingTest, SpaceReplaysTheFlightAndTheScroll) {
   Input::QueueKey(KeyCode::Space, false);
   Frames(1);
   EXPECT_LT(scrollbar->value(), 0.1f) << "the scroll starts again from the bottom";
-  Vector3 s = list->playerAnimationObj->transform()->localScale;
+  Vector3 s = list->playerAnimationObj->transform()->localScale();
   EXPECT_GT(s.x, 0.1f);
 }
 

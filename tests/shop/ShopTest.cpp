@@ -158,7 +158,7 @@ TEST_F(ShopTest, OneGoldShortShowsTheHintForOneSecondAndChangesNothing) {
   EXPECT_EQ(GameData::UsedIndex, 0);
   EXPECT_EQ(Shown(CardA(4)), "250");
   Seconds(0.5);
-  EXPECT_GT(GameObject::Find("Canvas/Shop/Hint")->transform()->localScale.x, 1.1f);
+  EXPECT_GT(GameObject::Find("Canvas/Shop/Hint")->transform()->localScale().x, 1.1f);
   Seconds(0.55);
   EXPECT_FALSE(Active("Hint"));
   EXPECT_NEAR(GameObject::Find("Canvas/Shop/Hint") ? 0.0f : 1.0f, 1.0f, 0.0f);

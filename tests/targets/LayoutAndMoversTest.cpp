@@ -108,14 +108,14 @@ TEST_F(MoversTest, BreathingTargetSqueezesItsHeightBackAndForthAndAStillOneNever
   Frames(2);
   const double t0 = Engine::Get().time();
   Seconds(t0 + 2.0 - Engine::Get().time());
-  EXPECT_NEAR(breath->transform()->localScale.y, 0.2f, 0.02f);
+  EXPECT_NEAR(breath->transform()->localScale().y, 0.2f, 0.02f);
   Seconds(t0 + 4.0 - Engine::Get().time());
-  EXPECT_NEAR(breath->transform()->localScale.y, 1.0f, 0.02f);
+  EXPECT_NEAR(breath->transform()->localScale().y, 1.0f, 0.02f);
   Seconds(t0 + 5.0 - Engine::Get().time());
-  EXPECT_NEAR(breath->transform()->localScale.y, 0.6f, 0.02f);
-  EXPECT_EQ(breath->transform()->localScale.x, 1.0f);
-  EXPECT_EQ(breath->transform()->localScale.z, 1.0f);
-  EXPECT_EQ(still->transform()->localScale, Vector3::one());
+  EXPECT_NEAR(breath->transform()->localScale().y, 0.6f, 0.02f);
+  EXPECT_EQ(breath->transform()->localScale().x, 1.0f);
+  EXPECT_EQ(breath->transform()->localScale().z, 1.0f);
+  EXPECT_EQ(still->transform()->localScale(), Vector3::one());
   EXPECT_TRUE(s->IsChange());
 }
 
@@ -131,7 +131,7 @@ TEST_F(MoversTest, BreathingTargetsStartAfterTheirOwnDelayWithinRandomTime) {
   for (int f = 0; f < 60 * 4; ++f) {
     Frames(1);
     for (size_t i = 0; i < targets.size(); ++i)
-      if (started[i] < 0 && targets[i]->transform()->localScale.y < 1.0f) started[i] = Engine::Get().time();
+      if (started[i] < 0 && targets[i]->transform()->localScale().y < 1.0f) started[i] = Engine::Get().time();
   }
   double first = 1e9, last = -1;
   for (double t : started) {

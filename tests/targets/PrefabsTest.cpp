@@ -89,7 +89,7 @@ TEST_F(PrefabsTest, RingsGoalBallAndBarrierAreAssembled) {
   TargetBall* tb = goal->GetComponentInChildren<TargetBall>();
   ASSERT_TRUE(tb);
   EXPECT_TRUE(tb->GetComponent<MeshCollider>());
-  EXPECT_EQ(tb->transform()->localPosition, Vector3::zero());  // its home
+  EXPECT_EQ(tb->transform()->localPosition(), Vector3::zero());  // its home
   GameObject* barrier = Instantiate(Prefabs::Get("Barrier"));
   BarrierObj* bo = barrier->GetComponentInChildren<BarrierObj>();
   ASSERT_TRUE(bo);
@@ -134,7 +134,7 @@ TEST_F(PrefabsTest, GoalBallCopyKeepsItsHeightThroughAGoalAndGoesHome) {
   EXPECT_NEAR(highest, 0.62f, 0.01f);
   // Back home, solid again, and its drag has all but stopped it.
   EXPECT_FALSE(col->isTrigger);
-  EXPECT_LT(goal->transform()->localPosition.magnitude(), 0.5f);
+  EXPECT_LT(goal->transform()->localPosition().magnitude(), 0.5f);
   EXPECT_LT(rb->velocity.magnitude(), 1.0f);
 }
 

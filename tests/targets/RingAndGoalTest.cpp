@@ -133,7 +133,7 @@ TEST_P(GoalZones, ScoreOneForTheZonesOwnerThenPassThroughAndReturnHome) {
   Seconds(0.1);
   EXPECT_FALSE(col->isTrigger);
   // Home within a frame of the return (it keeps its speed: the routine leaves velocity alone).
-  EXPECT_LT(goal->transform()->localPosition.magnitude(), before.magnitude() * 0.1f);
+  EXPECT_LT(goal->transform()->localPosition().magnitude(), before.magnitude() * 0.1f);
   EXPECT_EQ(room->reports.size(), 1u);
 }
 
@@ -150,7 +150,7 @@ TEST_F(GoalBallTest, AWallSendsItHomeAtOnceWithoutScore) {
     Frames(1);
     // Home right after the touch: the wall is 5.75 away, so nothing else brings it back near 0.
     if (goal->transform()->position().x > 3) continue;
-    if (Engine::Get().time() > 0.5 && goal->transform()->localPosition.magnitude() < 0.3f) wasHome = true;
+    if (Engine::Get().time() > 0.5 && goal->transform()->localPosition().magnitude() < 0.3f) wasHome = true;
   }
   EXPECT_TRUE(wasHome);
   EXPECT_TRUE(room->reports.empty());

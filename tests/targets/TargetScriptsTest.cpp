@@ -67,7 +67,7 @@ TEST_P(CatchInScene, ScoresOneExactlyTwoPulsesAfterEntryOnlyInGames1And4) {
   EXPECT_TRUE(ballRoot);                   // only the entering object is removed
   EXPECT_FALSE(parent->activeSelf());      // the target is gone
   EXPECT_TRUE(capsule->enabled());         // ready again for when it is shown
-  EXPECT_EQ(parent->transform()->localScale, Vector3::one());
+  EXPECT_EQ(parent->transform()->localScale(), Vector3::one());
   if (!c.scores) {
     EXPECT_TRUE(room->reports.empty()) << c.scene;
     return;
@@ -100,7 +100,7 @@ TEST_F(TargetScriptsTest, PullsTheBallIntoTheCentreAndPulsesTheParent) {
   bool reachedCentre = false;
   for (int i = 0; i < 50 && room->reports.empty(); ++i) {
     Frames(1);
-    largest = std::max(largest, parent->transform()->localScale.x);
+    largest = std::max(largest, parent->transform()->localScale().x);
     if (!clock->entries.empty() && Engine::Get().time() - clock->entries[0] < 0.25 && ball->gameObject() &&
         Vector3::Distance(ball->transform()->position(), centre->transform()->position()) < 0.05f)
       reachedCentre = true;

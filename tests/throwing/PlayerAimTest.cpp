@@ -141,8 +141,9 @@ TEST_F(PlayerFixture, PressOnAButtonStartsNoThrow) {
   canvas->AddComponent<Canvas>();
   GameObject* pause = RectTransform::CreateObject("Pause", canvas->transform());
   RectTransform* rt = RectTransform::Of(pause);
-  rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
-  rt->sizeDelta = {200, 200};
+  rt->SetAnchorMin({0.5f, 0.5f});
+  rt->SetAnchorMax({0.5f, 0.5f});
+  rt->SetSizeDelta({200, 200});
   rt->SetAnchoredPosition({0, 0});
   pause->AddComponent<Image>();
   pause->AddComponent<Button>();

@@ -333,9 +333,9 @@ void Animator::Bind() {
     }
     Bound& out = bindings_[i];
     out.transform = Ref<Transform>(t);
-    out.restPosition = t->localPosition;
-    out.restRotation = t->localRotation;
-    out.restScale = t->localScale;
+    out.restPosition = t->localPosition();
+    out.restRotation = t->localRotation();
+    out.restScale = t->localScale();
     out.restActive = t->gameObject() && t->gameObject()->activeSelf();
   }
 }
@@ -387,9 +387,9 @@ void Animator::WritePose() {
       if (ctrl_->bindings[i].property == ClipProperty::Active) p.v.x = w < 0.5f ? poseA_[i].v.x : poseB_[i].v.x;
     }
     switch (ctrl_->bindings[i].property) {
-      case ClipProperty::LocalPosition: t->localPosition = p.v; break;
-      case ClipProperty::LocalEulerAngles: t->localRotation = p.q; break;
-      case ClipProperty::LocalScale: t->localScale = p.v; break;
+      case ClipProperty::LocalPosition: t->SetLocalPosition(p.v); break;
+      case ClipProperty::LocalEulerAngles: t->SetLocalRotation(p.q); break;
+      case ClipProperty::LocalScale: t->SetLocalScale(p.v); break;
       case ClipProperty::Active: {
         GameObject* g = t->gameObject();
         const bool on = p.v.x > 0.5f;

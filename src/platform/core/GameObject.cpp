@@ -85,9 +85,9 @@ void GameObject::AttachComponent(std::shared_ptr<Component> c) {
 void GameObject::ReplaceTransform(std::shared_ptr<Transform> t) {
   ARENA_ASSERT(t && !t->go_, "ReplaceTransform: transform already belongs to an object");
   ARENA_ASSERT(!transform_->awoken_, "ReplaceTransform: object already awoke");
-  t->localPosition = transform_->localPosition;
-  t->localRotation = transform_->localRotation;
-  t->localScale = transform_->localScale;
+  t->SetLocalPosition(transform_->localPosition());
+  t->SetLocalRotation(transform_->localRotation());
+  t->SetLocalScale(transform_->localScale());
   transform_->go_ = nullptr;
   t->go_ = this;
   transform_ = t.get();

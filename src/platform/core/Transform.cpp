@@ -9,42 +9,65 @@
 
 namespace Arena {
 
+Transform::~Transform() {
+  // Still in the log: a destroyed node must not be read by the next pass.
+  if (editedSinceTake()) s_log.erase(std::remove(s_log.begin(), s_log.end(), this), s_log.end());
+}
+
+void Transform::BeginWatch() {
+  ++s_watchGen;
+  ++s_take;
+  s_log.clear();
+}
+
+void Transform::Log() {
+  loggedAt_ = s_take;
+  s_log.push_back(this);
+}
+
+std::vector<Transform*> Transform::TakeEdits() {
+  std::vector<Transform*> out;
+  out.swap(s_log);
+  ++s_take;
+  return out;
+}
+
 Transform* Transform::parent() const {
   GameObject* g = gameObject();
   return (g && g->parent_) ? g->parent_->transform() : nullptr;
 }
 
 Matrix4x4 Transform::LocalToAncestorMatrix(const Transform* ancestor) const {
-  Matrix4x4 m = Matrix4x4::TRS(localPosition, localRotation, localScale);
+  Matrix4x4 m = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
   for (Transform* p = parent(); p && p != ancestor; p = p->parent())
-    m = Matrix4x4::TRS(p->localPosition, p->localRotation, p->localScale) * m;
+    m = Matrix4x4::TRS(p->localPosition_, p->localRotation_, p->localScale_) * m;
   return m;
 }
 
 Vector3 Transform::position() const {
   Transform* p = parent();
-  return p ? p->TransformPoint(localPosition) : localPosition;
+  return p ? p->TransformPoint(localPosition_) : localPosition_;
 }
 
 void Transform::SetPosition(Vector3 pos) {
   Transform* p = parent();
-  localPosition = p ? p->InverseTransformPoint(pos) : pos;
+  SetLocalPosition(p ? p->InverseTransformPoint(pos) : pos);
 }
 
 Quaternion Transform::rotation() const {
-  Quaternion q = localRotation;
-  for (Transform* p = parent(); p; p = p->parent()) q = p->localRotation * q;
+  Quaternion q = localRotation_;
+  for (Transform* p = parent(); p; p = p->parent()) q = p->localRotation_ * q;
   return q;
 }
 
 void Transform::SetRotation(Quaternion q) {
   Transform* p = parent();
-  localRotation = p ? (Quaternion::Inverse(p->rotation()) * q).normalized() : q;
+  SetLocalRotation(p ? (Quaternion::Inverse(p->rotation()) * q).normalized() : q);
 }
 
 Vector3 Transform::lossyScale() const {
-  Vector3 s = localScale;
-  for (Transform* p = parent(); p; p = p->parent()) s = Vector3::Scale(p->localScale, s);
+  Vector3 s = localScale_;
+  for (Transform* p = parent(); p; p = p->parent()) s = Vector3::Scale(p->localScale_, s);
   return s;
 }
 
@@ -55,7 +78,7 @@ void Transform::Translate(Vector3 d, bool self) {
 
 void Transform::Rotate(Vector3 euler, bool self) {
   Quaternion q = Quaternion::Euler(euler);
-  if (self) localRotation = (localRotation * q).normalized();
+  if (self) SetLocalRotation((localRotation_ * q).normalized());
   else SetRotation((q * rotation()).normalized());
 }
 
@@ -102,7 +125,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
     Vector3 ps = np ? np->transform()->lossyScale() : Vector3::one();
-    localScale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z};
+    SetLocalScale({ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z});
   }
   bool nowActive = me->activeInHierarchy();
   if (!wasActive && nowActive) Engine::Get().ActivateTree(me);

@@ -1,8 +1,10 @@
 #pragma once
 // Position, rotation and scale of a GameObject relative to its parent.
 
+#include <cstdint>
 #include <vector>
 
+#include "platform/core/BitEqual.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -12,9 +14,28 @@ namespace Arena {
 /// hierarchy itself is held by the GameObjects; the transform walks it.
 class Transform : public Component {
  public:
-  Vector3 localPosition;
-  Quaternion localRotation;
-  Vector3 localScale = Vector3::one();
+  ~Transform() override;
+
+  /// Position, rotation and scale relative to the parent. Setting a value
+  /// that is bit for bit the one held is no edit (see Touch).
+  const Vector3& localPosition() const { return localPosition_; }
+  const Quaternion& localRotation() const { return localRotation_; }
+  const Vector3& localScale() const { return localScale_; }
+  void SetLocalPosition(const Vector3& v) {
+    if (BitEqual(v, localPosition_)) return;
+    localPosition_ = v;
+    Touch();
+  }
+  void SetLocalRotation(const Quaternion& q) {
+    if (BitEqual(q, localRotation_)) return;
+    localRotation_ = q;
+    Touch();
+  }
+  void SetLocalScale(const Vector3& v) {
+    if (BitEqual(v, localScale_)) return;
+    localScale_ = v;
+    Touch();
+  }
 
   /// World position.
   Vector3 position() const;
@@ -25,8 +46,8 @@ class Transform : public Component {
   /// Euler degrees of rotation() / localRotation, each in [0, 360).
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
-  Vector3 localEulerAngles() const { return localRotation.eulerAngles(); }
-  void SetLocalEulerAngles(Vector3 e) { localRotation = Quaternion::Euler(e); }
+  Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
   /// Product of the scales up the hierarchy (ignores skew).
   Vector3 lossyScale() const;
 
@@ -69,6 +90,42 @@ class Transform : public Component {
   /// Root of this hierarchy.
   Transform* root() const;
 
+  // ----- the edit log (the UI layout pass keeps its nodes with it) -----
+  /// Starts a new watch: no transform is watched any more, the log is empty.
+  static void BeginWatch();
+  /// Watches this transform, as node index of the current watch: from now
+  /// until the next BeginWatch its edits are logged.
+  void Watch(int index) {
+    watchGen_ = s_watchGen;
+    watchIndex_ = index;
+  }
+  /// The index given to Watch.
+  int watchIndex() const { return watchIndex_; }
+  /// Logs a watched transform (once until the next TakeEdits). Its own
+  /// setters call it, and so does whatever else changes how the UI lays it
+  /// out or hits it: a field of a RectTransform, a graphic's raycast flag,
+  /// enabling or disabling one of its behaviours.
+  void Touch() {
+    if (watchGen_ == s_watchGen && loggedAt_ != s_take) Log();
+  }
+  /// The watched transforms edited since the last TakeEdits, each once; the
+  /// log starts afresh.
+  static std::vector<Transform*> TakeEdits();
+  /// Watched and edited since the last TakeEdits.
+  bool editedSinceTake() const { return watchGen_ == s_watchGen && loggedAt_ == s_take; }
+
+ private:
+  void Log();
+
+  Vector3 localPosition_;
+  Quaternion localRotation_;
+  Vector3 localScale_ = Vector3::one();
+  uint32_t watchGen_ = 0;  // the watch this transform belongs to
+  uint32_t loggedAt_ = 0;  // the take it was logged in
+  int watchIndex_ = -1;
+  static inline uint32_t s_watchGen = 1;
+  static inline uint32_t s_take = 1;
+  static inline std::vector<Transform*> s_log;
 };
 
 }  // namespace Arena

@@ -6,7 +6,7 @@ Pose PoseWatch::Capture(const Transform* t, const Transform* stop) {
   size_ = 0;
   deep_.clear();
   for (const Transform* x = t; x && x != stop; x = ParentOf(x)) {
-    Link l{x, x->localPosition, x->localRotation, x->localScale};
+    Link l{x, x->localPosition(), x->localRotation(), x->localScale()};
     if (size_ < kInline) inline_[size_] = l;
     else deep_.push_back(l);
     ++size_;

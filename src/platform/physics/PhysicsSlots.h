@@ -57,7 +57,7 @@ class PoseWatch {
       if (i >= size_) return Change::Relinked;
       const Link& l = at(i);
       if (l.t != x) return Change::Relinked;
-      if (!BitEqual(l.p, x->localPosition) || !BitEqual(l.r, x->localRotation) || !BitEqual(l.s, x->localScale))
+      if (!BitEqual(l.p, x->localPosition()) || !BitEqual(l.r, x->localRotation()) || !BitEqual(l.s, x->localScale()))
         c = Change::Moved;
     }
     return i != size_ ? Change::Relinked : c;
@@ -69,8 +69,8 @@ class PoseWatch {
   /// After writing t's own local position and rotation: remember them.
   void UpdateSelf(const Transform* t) {
     if (size_ == 0 || inline_[0].t != t) return;
-    inline_[0].p = t->localPosition;
-    inline_[0].r = t->localRotation;
+    inline_[0].p = t->localPosition();
+    inline_[0].r = t->localRotation();
   }
   void Clear() { size_ = 0; }
   /// Links on the chain as of the last Capture or Compare (1: t is a root).
@@ -80,8 +80,8 @@ class PoseWatch {
   bool SameRoot(const Transform* t) const {
     const Link& l = inline_[0];
     // Joined without branches (as ints: a bitwise and of calls is meant here).
-    return (int{BitEqual(l.p, t->localPosition)} & int{BitEqual(l.r, t->localRotation)} &
-            int{BitEqual(l.s, t->localScale)}) != 0;
+    return (int{BitEqual(l.p, t->localPosition())} & int{BitEqual(l.r, t->localRotation())} &
+            int{BitEqual(l.s, t->localScale())}) != 0;
   }
 
  private:

@@ -664,8 +664,8 @@ void PhysicsWorld::Impl::ReadBack(float dt) {
     // Nothing between this step's sync and here moves objects between parents.
     const bool root = b.checkedSync == syncs ? b.root : !ParentOf(t);
     if (root) {  // world values are local values
-      t->localPosition = p;
-      t->localRotation = q;
+      t->SetLocalPosition(p);
+      t->SetLocalRotation(q);
       b.watch.UpdateSelf(t);
       continue;
     }
@@ -674,8 +674,8 @@ void PhysicsWorld::Impl::ReadBack(float dt) {
     Quaternion inv = Quaternion::Inverse(parent.rotation);
     Vector3 lp = inv * (p - parent.position);
     auto div = [](float a, float s) { return s != 0 ? a / s : a; };
-    t->localPosition = {div(lp.x, parent.scale.x), div(lp.y, parent.scale.y), div(lp.z, parent.scale.z)};
-    t->localRotation = (inv * q).normalized();
+    t->SetLocalPosition({div(lp.x, parent.scale.x), div(lp.y, parent.scale.y), div(lp.z, parent.scale.z)});
+    t->SetLocalRotation((inv * q).normalized());
     b.watch.UpdateSelf(t);
   }
 }

@@ -10,7 +10,7 @@ namespace {
 GameObject* Part(const std::string& name, Transform* parent, Vector3 localPos, const MeshSpec& spec, Color color,
                  float smoothness = 0.15f) {
   GameObject* go = GameObject::Create(name, parent);
-  go->transform()->localPosition = localPos;
+  go->transform()->SetLocalPosition(localPos);
   go->AddComponent<MeshFilter>()->spec = spec;
   auto* r = go->AddComponent<MeshRenderer>();
   r->material.color = color;
@@ -26,7 +26,7 @@ void Dress(GameObject* root, const Palette& p) {
   GameObject* head = Part("Head", t, {0, 1.55f, 0}, MeshSpec::Sphere(0.21f, 28), p.skin, 0.2f);
   Transform* h = head->transform();
   // Hair cap sits back and up on the head; eyes look along +z.
-  Part("Hair", h, {0, 0.05f, -0.025f}, MeshSpec::Sphere(0.205f, 24), p.hair, 0.3f)->transform()->localScale = {1.04f, 0.9f, 1.02f};
+  Part("Hair", h, {0, 0.05f, -0.025f}, MeshSpec::Sphere(0.205f, 24), p.hair, 0.3f)->transform()->SetLocalScale({1.04f, 0.9f, 1.02f});
   Part("EyeL", h, {-0.075f, 0.03f, 0.185f}, MeshSpec::Sphere(0.03f, 12), Color::Hex(0x1d1f26), 0.8f);
   Part("EyeR", h, {0.075f, 0.03f, 0.185f}, MeshSpec::Sphere(0.03f, 12), Color::Hex(0x1d1f26), 0.8f);
   Part("Nose", h, {0, -0.02f, 0.205f}, MeshSpec::Sphere(0.035f, 12), p.skin * 0.95f + Color(0.04f, 0, 0, 0.05f));

@@ -69,9 +69,9 @@ std::shared_ptr<GameObject> CloneTree(const GameObject* src, std::map<const Game
       pairs.push_back({st, t.get()});
     }
   }
-  copy->transform()->localPosition = st->localPosition;
-  copy->transform()->localRotation = st->localRotation;
-  copy->transform()->localScale = st->localScale;
+  copy->transform()->SetLocalPosition(st->localPosition());
+  copy->transform()->SetLocalRotation(st->localRotation());
+  copy->transform()->SetLocalScale(st->localScale());
   for (auto& c : src->components()) {
     if (c.get() == st) continue;
     auto made = ComponentRegistry::CreateLike(*c);
@@ -138,15 +138,15 @@ GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotat
   // Place before waking, so Awake and physics see the final pose.
   if (!original) return Instantiate(original, parent);
   Transform* t = original->transform();
-  Vector3 keepP = t->localPosition;
-  Quaternion keepR = t->localRotation;
+  Vector3 keepP = t->localPosition();
+  Quaternion keepR = t->localRotation();
   Vector3 local = parent ? parent->InverseTransformPoint(position) : position;
   Quaternion localR = parent ? (Quaternion::Inverse(parent->rotation()) * rotation).normalized() : rotation;
-  t->localPosition = local;
-  t->localRotation = localR;
+  t->SetLocalPosition(local);
+  t->SetLocalRotation(localR);
   GameObject* copy = Instantiate(original, parent);
-  t->localPosition = keepP;
-  t->localRotation = keepR;
+  t->SetLocalPosition(keepP);
+  t->SetLocalRotation(keepR);
   return copy;
 }
 

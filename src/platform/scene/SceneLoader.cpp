@@ -131,9 +131,9 @@ std::shared_ptr<GameObject> BuildObject(const Json& j, const std::string& parent
       go->ReplaceTransform(asTransform);
     }
     Transform* tr = go->transform();
-    tr->localPosition = ReadVec3(*t, "position", Vector3::zero(), where);
-    tr->localRotation = Quaternion::Euler(ReadVec3(*t, "rotation", Vector3::zero(), where));
-    tr->localScale = ReadVec3(*t, "scale", Vector3::one(), where);
+    tr->SetLocalPosition(ReadVec3(*t, "position", Vector3::zero(), where));
+    tr->SetLocalRotation(Quaternion::Euler(ReadVec3(*t, "rotation", Vector3::zero(), where)));
+    tr->SetLocalScale(ReadVec3(*t, "scale", Vector3::one(), where));
     if (auto f = t->find("fields"); f != t->end()) {
       if (!f->is_object()) throw SceneError(where + ": transform fields must be an object");
       pending.push_back({tr, &*f, where + ": transform"});
@@ -192,10 +192,10 @@ Json DumpObject(const GameObject* g) {
   o["tag"] = g->tag;
   o["active"] = g->activeSelf();
   Transform* t = g->transform();
-  Vector3 e = t->localRotation.eulerAngles();
-  o["transform"] = {{"position", {t->localPosition.x, t->localPosition.y, t->localPosition.z}},
+  Vector3 e = t->localRotation().eulerAngles();
+  o["transform"] = {{"position", {t->localPosition().x, t->localPosition().y, t->localPosition().z}},
                     {"rotation", {e.x, e.y, e.z}},
-                    {"scale", {t->localScale.x, t->localScale.y, t->localScale.z}}};
+                    {"scale", {t->localScale().x, t->localScale().y, t->localScale().z}}};
   if (typeid(*t) != typeid(Transform)) {
     DumpFields f;
     t->Reflect(f);

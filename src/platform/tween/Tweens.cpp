@@ -169,14 +169,14 @@ Tweener MakeMove(Transform* t, Vector3 end, float duration, bool snapping, bool 
       t,
       [r, local]() -> Vector3 {
         Transform* tr = r.get();
-        return tr ? (local ? tr->localPosition : tr->position()) : Vector3{};
+        return tr ? (local ? tr->localPosition() : tr->position()) : Vector3{};
       },
       [r, local, snapping](Vector3 p) {
         Transform* tr = r.get();
         if (!tr) return;
         if (snapping) p = Snap(p);
         if (local) {
-          tr->localPosition = p;
+          tr->SetLocalPosition(p);
         } else {
           tr->SetPosition(p);
         }
@@ -186,9 +186,13 @@ Tweener MakeMove(Transform* t, Vector3 end, float duration, bool snapping, bool 
 
 Tweener MakeScaleAxis(Transform* t, int axis, float end, float duration) {
   Ref<Transform> r(t);
-  return MakeTransformValue<float>(t, [r, axis]() -> float { return r ? r->localScale[axis] : 0.0f; },
+  return MakeTransformValue<float>(t, [r, axis]() -> float { return r ? r->localScale()[axis] : 0.0f; },
                           [r, axis](float s) {
-                            if (Transform* tr = r.get()) tr->localScale[axis] = s;
+                            if (Transform* tr = r.get()) {
+                              Vector3 v = tr->localScale();
+                              v[axis] = s;
+                              tr->SetLocalScale(v);
+                            }
                           },
                           end, duration);
 }
@@ -219,7 +223,7 @@ Tweener MakeRotate(Transform* t, Vector3 endEuler, float duration, bool local) {
   s->euler = endEuler;
   c->startup = [r, s, local](TweenCore& core) {
     Transform* tr = r.get();
-    s->start = tr ? (local ? tr->localRotation : tr->rotation()) : Quaternion::identity();
+    s->start = tr ? (local ? tr->localRotation() : tr->rotation()) : Quaternion::identity();
     s->end = core.relative ? s->start * Quaternion::Euler(s->euler) : Quaternion::Euler(s->euler);
   };
   c->apply = [r, s, local](float e, int) {
@@ -227,7 +231,7 @@ Tweener MakeRotate(Transform* t, Vector3 endEuler, float duration, bool local) {
     if (!tr) return;
     Quaternion q = SlerpUnclamped(s->start, s->end, e);
     if (local) {
-      tr->localRotation = q;
+      tr->SetLocalRotation(q);
     } else {
       tr->SetRotation(q);
     }
@@ -248,7 +252,7 @@ Tweener MakePath(Transform* t, std::vector<Vector3> waypoints, float duration, P
   s->waypoints = std::move(waypoints);
   c->startup = [r, s, local, type, resolution, closed](TweenCore& core) {
     Transform* tr = r.get();
-    Vector3 start = tr ? (local ? tr->localPosition : tr->position()) : Vector3{};
+    Vector3 start = tr ? (local ? tr->localPosition() : tr->position()) : Vector3{};
     std::vector<Vector3> pts;
     pts.reserve(s->waypoints.size() + 1);
     pts.push_back(start);
@@ -261,7 +265,7 @@ Tweener MakePath(Transform* t, std::vector<Vector3> waypoints, float duration, P
     if (!tr) return;
     Vector3 p = s->path.PointAt(e) + s->shift * static_cast<float>(increments);
     if (local) {
-      tr->localPosition = p;
+      tr->SetLocalPosition(p);
     } else {
       tr->SetPosition(p);
     }
@@ -280,9 +284,9 @@ Tweener DOLocalMove(Transform* t, Vector3 end, float duration, bool snapping) {
 
 Tweener DOScale(Transform* t, Vector3 end, float duration) {
   Ref<Transform> r(t);
-  return MakeTransformValue<Vector3>(t, [r]() -> Vector3 { return r ? r->localScale : Vector3{}; },
+  return MakeTransformValue<Vector3>(t, [r]() -> Vector3 { return r ? r->localScale() : Vector3{}; },
                             [r](Vector3 s) {
-                              if (Transform* tr = r.get()) tr->localScale = s;
+                              if (Transform* tr = r.get()) tr->SetLocalScale(s);
                             },
                             end, duration);
 }

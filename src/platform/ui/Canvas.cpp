@@ -49,12 +49,13 @@ void Canvas::DriveRoot() {
   auto* rt = dynamic_cast<RectTransform*>(transform());
   if (!rt) return;
   float s = scale();
-  rt->anchorMin = rt->anchorMax = {0, 0};
-  rt->pivot = {0.5f, 0.5f};
-  rt->sizeDelta = {Screen::width / s, Screen::height / s};
-  rt->localPosition = {Screen::width * 0.5f, Screen::height * 0.5f, 0.0f};
-  rt->localRotation = Quaternion::identity();
-  rt->localScale = {s, s, 1.0f};
+  rt->SetAnchorMin({0, 0});
+  rt->SetAnchorMax({0, 0});
+  rt->SetPivot({0.5f, 0.5f});
+  rt->SetSizeDelta({Screen::width / s, Screen::height / s});
+  rt->SetLocalPosition({Screen::width * 0.5f, Screen::height * 0.5f, 0.0f});
+  rt->SetLocalRotation(Quaternion::identity());
+  rt->SetLocalScale({s, s, 1.0f});
   rt->SetAnchoredPosition({Screen::width * 0.5f, Screen::height * 0.5f});
 }
 

@@ -14,7 +14,8 @@ class Graphic : public Behaviour {
  public:
   Color color = Color::white();
   /// Whether the pointer hits this graphic (and so its object and parents).
-  bool raycastTarget = true;
+  bool raycastTarget() const { return raycastTarget_; }
+  void SetRaycastTarget(bool on);
 
   RectTransform* rectTransform() const;
   /// Colour a button's transition multiplies in (not saved).
@@ -30,6 +31,9 @@ class Graphic : public Behaviour {
 
  protected:
   Color tint_ = Color::white();
+
+ private:
+  bool raycastTarget_ = true;
 };
 
 }  // namespace Arena

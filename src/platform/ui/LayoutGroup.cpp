@@ -23,7 +23,7 @@ void ForLaidOutChildren(const GameObject* g, F&& fn) {
 // Size of a child as it stands (point anchors after the first arrangement,
 // where the size is the size delta and the parent's rect is not needed).
 Vector2 ChildSize(RectTransform* rt) {
-  if (rt->anchorMin == rt->anchorMax) return rt->sizeDelta;
+  if (rt->anchorMin() == rt->anchorMax()) return rt->sizeDelta();
   Rect r = rt->rect();
   return {r.width, r.height};
 }
@@ -67,8 +67,9 @@ void LayoutGroup::Arrange(Vector2 size) {
       if (vertical_) s.x = innerW;
       else s.y = innerH;
     }
-    rt->anchorMin = rt->anchorMax = {0.0f, 1.0f};
-    rt->sizeDelta = s;
+    rt->SetAnchorMin({0.0f, 1.0f});
+    rt->SetAnchorMax({0.0f, 1.0f});
+    rt->SetSizeDelta(s);
     float left, top;
     if (vertical_) {
       left = padding.x + (innerW - s.x) * alignX;
@@ -79,7 +80,7 @@ void LayoutGroup::Arrange(Vector2 size) {
       top = padding.z + (innerH - s.y) * alignY;
       cursor += s.x + spacing;
     }
-    rt->SetAnchoredPosition({left + s.x * rt->pivot.x, -top - s.y * (1.0f - rt->pivot.y)});
+    rt->SetAnchoredPosition({left + s.x * rt->pivot().x, -top - s.y * (1.0f - rt->pivot().y)});
   });
 }
 

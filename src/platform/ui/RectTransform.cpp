@@ -40,13 +40,13 @@ RectTransform* RectTransform::Of(const GameObject* obj) {
 }
 
 Vector2 RectTransform::SizeIn(Vector2 parentSize) const {
-  return {parentSize.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
-          parentSize.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+  return {parentSize.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
+          parentSize.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
 }
 
 Vector2 RectTransform::ReferenceIn(const Rect& pr) const {
-  float ax = anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x;
-  float ay = anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y;
+  float ax = anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x;
+  float ay = anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y;
   return {pr.x + pr.width * ax, pr.y + pr.height * ay};
 }
 
@@ -59,71 +59,74 @@ Rect RectTransform::ParentRect() const {
 Rect RectTransform::rect() const {
   Rect pr = ParentRect();
   Vector2 s = SizeIn(Vector2(pr.width, pr.height));
-  return Rect{-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+  return Rect{-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
 }
 
 void RectTransform::SyncToParent(const Rect& parentRect, const Transform* parentTransform) {
   Vector2 ref = ReferenceIn(parentRect);
-  Vector2 local{localPosition.x, localPosition.y};
+  Vector2 local{localPosition().x, localPosition().y};
   bool reparented = synced_ && parentTransform != cachedParent_;
   if (reparented && !(local == cachedLocal_)) {
     // Moved under a new parent keeping its world position: the position
     // is already right, only the reference point is new.
     cachedReference_ = ref;
   } else if (!synced_ || !(ref == cachedReference_)) {
-    localPosition.x += ref.x - cachedReference_.x;
-    localPosition.y += ref.y - cachedReference_.y;
+    Vector3 lp = localPosition();
+    lp.x += ref.x - cachedReference_.x;
+    lp.y += ref.y - cachedReference_.y;
+    SetLocalPosition(lp);
     cachedReference_ = ref;
   }
   synced_ = true;
   cachedParent_ = parentTransform;
-  cachedLocal_ = {localPosition.x, localPosition.y};
+  cachedLocal_ = {localPosition().x, localPosition().y};
 }
 
 Vector2 RectTransform::anchoredPosition() const {
-  return {localPosition.x - cachedReference_.x, localPosition.y - cachedReference_.y};
+  return {localPosition().x - cachedReference_.x, localPosition().y - cachedReference_.y};
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 p) {
-  localPosition.x = cachedReference_.x + p.x;
-  localPosition.y = cachedReference_.y + p.y;
-  if (synced_) cachedLocal_ = {localPosition.x, localPosition.y};
+  SetLocalPosition({cachedReference_.x + p.x, cachedReference_.y + p.y, localPosition().z});
+  if (synced_) cachedLocal_ = {localPosition().x, localPosition().y};
 }
 
 Vector2 RectTransform::offsetMin() const {
   Vector2 a = anchoredPosition();
-  return {a.x - sizeDelta.x * pivot.x, a.y - sizeDelta.y * pivot.y};
+  return {a.x - sizeDelta_.x * pivot_.x, a.y - sizeDelta_.y * pivot_.y};
 }
 
 Vector2 RectTransform::offsetMax() const {
   Vector2 a = anchoredPosition();
-  return {a.x + sizeDelta.x * (1.0f - pivot.x), a.y + sizeDelta.y * (1.0f - pivot.y)};
+  return {a.x + sizeDelta_.x * (1.0f - pivot_.x), a.y + sizeDelta_.y * (1.0f - pivot_.y)};
 }
 
 void RectTransform::SetOffsetMin(Vector2 v) {
   Vector2 d = v - offsetMin();
-  sizeDelta = sizeDelta - d;
+  SetSizeDelta(sizeDelta_ - d);
   Vector2 a = anchoredPosition();
-  SetAnchoredPosition({a.x + d.x * (1.0f - pivot.x), a.y + d.y * (1.0f - pivot.y)});
+  SetAnchoredPosition({a.x + d.x * (1.0f - pivot_.x), a.y + d.y * (1.0f - pivot_.y)});
 }
 
 void RectTransform::SetOffsetMax(Vector2 v) {
   Vector2 d = v - offsetMax();
-  sizeDelta = sizeDelta + d;
+  SetSizeDelta(sizeDelta_ + d);
   Vector2 a = anchoredPosition();
-  SetAnchoredPosition({a.x + d.x * pivot.x, a.y + d.y * pivot.y});
+  SetAnchoredPosition({a.x + d.x * pivot_.x, a.y + d.y * pivot_.y});
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
   Rect pr = ParentRect();
-  if (axis == 0) sizeDelta.x = size - pr.width * (anchorMax.x - anchorMin.x);
-  else sizeDelta.y = size - pr.height * (anchorMax.y - anchorMin.y);
+  Vector2 d = sizeDelta_;
+  if (axis == 0) d.x = size - pr.width * (anchorMax_.x - anchorMin_.x);
+  else d.y = size - pr.height * (anchorMax_.y - anchorMin_.y);
+  SetSizeDelta(d);
 }
 
 void RectTransform::Stretch() {
-  anchorMin = {0, 0};
-  anchorMax = {1, 1};
-  sizeDelta = {0, 0};
+  SetAnchorMin({0, 0});
+  SetAnchorMax({1, 1});
+  SetSizeDelta({0, 0});
   SetAnchoredPosition({0, 0});
 }
 
@@ -168,10 +171,11 @@ bool RectTransform::ContainsScreenPoint(Vector2 p) const {
 
 void RectTransform::Reflect(Fields& f) {
   Transform::Reflect(f);
-  f("anchorMin", anchorMin);
-  f("anchorMax", anchorMax);
-  f("pivot", pivot);
-  f("sizeDelta", sizeDelta);
+  f("anchorMin", anchorMin_);
+  f("anchorMax", anchorMax_);
+  f("pivot", pivot_);
+  f("sizeDelta", sizeDelta_);
+  if (f.mode() == Fields::Mode::Load) Touch();
   Vector2 a = anchoredPosition();
   f("anchoredPosition", a);
   if (f.mode() == Fields::Mode::Load) SetAnchoredPosition(a);

@@ -13,13 +13,13 @@ namespace Arena {
 /// Transform (scene files: "transform": {"type": "RectTransform", ...}; code:
 /// RectTransform::CreateObject).
 ///
-/// One source of truth for the position: `localPosition`. anchoredPosition is
-/// localPosition minus the anchor reference point (where the pivot sits when
+/// One source of truth for the position: `localPosition()`. anchoredPosition is
+/// localPosition() minus the anchor reference point (where the pivot sits when
 /// anchoredPosition is zero), which this transform caches. So tweens, Translate
 /// and SetPosition move UI exactly like 3D objects, and anchoredPosition reads
 /// the result at once. When the reference point changes (parent resized,
 /// anchors, pivot or the screen changed) the UI layout pass shifts
-/// localPosition by the change, so anchoredPosition keeps its value, as on the
+/// localPosition() by the change, so anchoredPosition keeps its value, as on the
 /// phone engine. Between such a change and the next layout pass (phase 1 and
 /// phase 9 of each frame, or Canvas::ForceUpdateCanvases) the world position
 /// still shows the old layout.
@@ -28,12 +28,16 @@ namespace Arena {
 class RectTransform : public Transform {
  public:
   /// Lower-left and upper-right anchors as fractions of the parent's rect.
-  Vector2 anchorMin{0.5f, 0.5f};
-  Vector2 anchorMax{0.5f, 0.5f};
-  /// Point of the own rect (fractions) that localPosition places.
-  Vector2 pivot{0.5f, 0.5f};
+  const Vector2& anchorMin() const { return anchorMin_; }
+  const Vector2& anchorMax() const { return anchorMax_; }
+  void SetAnchorMin(const Vector2& v) { Set(anchorMin_, v); }
+  void SetAnchorMax(const Vector2& v) { Set(anchorMax_, v); }
+  /// Point of the own rect (fractions) that localPosition() places.
+  const Vector2& pivot() const { return pivot_; }
+  void SetPivot(const Vector2& v) { Set(pivot_, v); }
   /// Size minus the size of the anchor rectangle, in canvas units.
-  Vector2 sizeDelta{100.0f, 100.0f};
+  const Vector2& sizeDelta() const { return sizeDelta_; }
+  void SetSizeDelta(const Vector2& v) { Set(sizeDelta_, v); }
 
   /// A new active UI object (with a RectTransform) under parent, or a root of
   /// the active scene when parent is nullptr.
@@ -72,13 +76,23 @@ class RectTransform : public Transform {
   // ----- layout pass (UiSystem) -----
   /// Size from the parent's size; the canvas root is sized by its Canvas.
   Vector2 SizeIn(Vector2 parentSize) const;
-  /// Brings localPosition in line with a new parent rect (see above).
+  /// Brings localPosition() in line with a new parent rect (see above).
   void SyncToParent(const Rect& parentRect, const Transform* parentTransform);
   /// The parent's rect in its local space, computed up the hierarchy.
   Rect ParentRect() const;
 
  private:
+  // A changed field is an edit of the transform (see Transform::Touch).
+  void Set(Vector2& field, const Vector2& v) {
+    if (BitEqual(field, v)) return;
+    field = v;
+    Touch();
+  }
   Vector2 ReferenceIn(const Rect& parentRect) const;
+  Vector2 anchorMin_{0.5f, 0.5f};
+  Vector2 anchorMax_{0.5f, 0.5f};
+  Vector2 pivot_{0.5f, 0.5f};
+  Vector2 sizeDelta_{100.0f, 100.0f};
   Vector2 cachedReference_{0, 0};
   Vector2 cachedLocal_{0, 0};
   const Transform* cachedParent_ = nullptr;

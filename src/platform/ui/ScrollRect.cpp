@@ -71,13 +71,13 @@ ScrollRect::Bounds ScrollRect::contentBounds() const {
     mn = {std::min(mn.x, p.x), std::min(mn.y, p.y)};
     mx = {std::max(mx.x, p.x), std::max(mx.y, p.y)};
   }
-  // Content smaller than the view counts as view-sized, placed by its pivot.
+  // Content smaller than the view counts as view-sized, placed by its pivot().
   Bounds vb = viewBounds();
   Vector2 size = mx - mn, centre = (mn + mx) * 0.5f;
   for (int a = 0; a < 2; ++a) {
     float excess = Axis(vb.size(), a) - Axis(size, a);
     if (excess > 0) {
-      Axis(centre, a) -= excess * (Axis(c->pivot, a) - 0.5f);
+      Axis(centre, a) -= excess * (Axis(c->pivot(), a) - 0.5f);
       Axis(size, a) = Axis(vb.size(), a);
     }
   }

@@ -34,7 +34,7 @@ void Scrollbar::UpdateVisuals() {
   bool reverse = direction == Direction::RightToLeft || direction == Direction::TopToBottom;
   float start = value_ * (1.0f - size_);
   if (reverse) start = 1.0f - size_ - start;
-  Vector2 mn = h->anchorMin, mx = h->anchorMax;
+  Vector2 mn = h->anchorMin(), mx = h->anchorMax();
   if (vertical) {
     mn.y = start;
     mx.y = start + size_;
@@ -42,8 +42,8 @@ void Scrollbar::UpdateVisuals() {
     mn.x = start;
     mx.x = start + size_;
   }
-  h->anchorMin = mn;
-  h->anchorMax = mx;
+  h->SetAnchorMin(mn);
+  h->SetAnchorMax(mx);
 }
 
 void Scrollbar::OnEnable() {

@@ -37,19 +37,19 @@ void Slider::UpdateVisuals() {
   int axis = vertical ? 1 : 0;
   auto setAxis = [axis](Vector2& v, float x) { (axis == 0 ? v.x : v.y) = x; };
   if (RectTransform* fill = fillRect.get()) {
-    Vector2 mn = fill->anchorMin, mx = fill->anchorMax;
+    Vector2 mn = fill->anchorMin(), mx = fill->anchorMax();
     setAxis(mn, reverse ? 1.0f - n : 0.0f);
     setAxis(mx, reverse ? 1.0f : n);
-    fill->anchorMin = mn;
-    fill->anchorMax = mx;
+    fill->SetAnchorMin(mn);
+    fill->SetAnchorMax(mx);
   }
   if (RectTransform* handle = handleRect.get()) {
-    Vector2 mn = handle->anchorMin, mx = handle->anchorMax;
+    Vector2 mn = handle->anchorMin(), mx = handle->anchorMax();
     float at = reverse ? 1.0f - n : n;
     setAxis(mn, at);
     setAxis(mx, at);
-    handle->anchorMin = mn;
-    handle->anchorMax = mx;
+    handle->SetAnchorMin(mn);
+    handle->SetAnchorMax(mx);
   }
 }
 

@@ -64,28 +64,23 @@ struct UiSystem::Node {
   bool operator==(const Node&) const = default;
 };
 
-// A component that takes part in the layout, with the fields of it the pass
-// reads as they were at the last pass (compared to catch edits): switches in
-// bits, numbers in values.
+// A component that takes part in the layout. A graphic reports its edits
+// through its transform (Transform::Touch); the few groups, masks, lists and
+// fitters keep the fields the pass reads as they were at the last pass,
+// compared every pass: switches in bits, numbers in values.
 struct UiSystem::RoleComponent {
   Component* component = nullptr;
   uint32_t role = 0;
+  int record = 0;
   uint32_t bits = 0;
   float values[6] = {};
 };
 
-// The inputs of a node's placement as they were after the last pass; compared
-// bit for bit, so any write (a tween, a script, the layout group above) shows.
-// Kept apart from the records, small and in order, for the check every pass
-// makes of every node.
+// A node's transform and layout components.
 struct UiSystem::Snapshot {
   Transform* transform = nullptr;
   RectTransform* rect = nullptr;  // nullptr for a plain Transform
   int firstRole = 0, roleCount = 0;
-  Vector3 position;
-  Quaternion rotation;
-  Vector3 scale;
-  Vector2 anchorMin, anchorMax, pivot, sizeDelta;
 };
 
 // The rest of a node: where it sits in the records and what its last
@@ -114,10 +109,7 @@ struct RoleState {
 [[gnu::always_inline]] inline RoleState ReadRole(Component* c, uint32_t role) {
   RoleState s;
   auto bit = [](bool b, int i) { return b ? (1u << i) : 0u; };
-  if (role & kGraphic) {
-    auto* g = static_cast<Graphic*>(c);
-    s.bits = bit(g->enabled(), 0) | bit(g->raycastTarget, 1);
-  } else if (role & kGroup) {
+  if (role & kGroup) {
     auto* g = static_cast<CanvasGroup*>(c);
     s.bits = bit(g->enabled(), 0) | bit(g->blocksRaycasts, 1) | bit(g->ignoreParentGroups, 2);
     s.values[0] = g->alpha;
@@ -145,6 +137,8 @@ struct RoleState {
 }
 
 constexpr uint32_t kPlacementRoles = kGraphic | kGroup | kMask | kRectMask | kLayout | kFitter;
+// The roles whose fields the pass compares itself: not the graphics.
+constexpr uint32_t kPolledRoles = kGroup | kMask | kRectMask | kLayout | kFitter;
 }  // namespace
 
 UiSystem& UiSystem::Get() {
@@ -176,8 +170,10 @@ void UiSystem::Reset() {
   ++hitsVersion_;
   records_.clear();
   roles_.clear();
+  polled_.clear();
   snapshots_.clear();
   roots_.clear();
+  Transform::BeginWatch();
   canvasesChanged_ = true;
   lastQuads_ = 0;
 }
@@ -207,7 +203,9 @@ void UiSystem::Run(bool draw) {
     records_.clear();
     snapshots_.clear();
     roles_.clear();
+    polled_.clear();
     hits_.clear();
+    Transform::BeginWatch();
     for (Canvas* c : roots) Collect(c->gameObject(), -1);
     roots_ = std::move(roots);
     canvasesChanged_ = false;
@@ -230,6 +228,7 @@ void UiSystem::Collect(GameObject* g, int parent) {
     Snapshot& s = snapshots_.back();
     r.object = g;
     s.transform = g->transform();
+    s.transform->Watch(index);
     s.rect = (RolesOf(s.transform) & kRect) ? static_cast<RectTransform*>(s.transform) : nullptr;
     r.parent = parent;
     s.firstRole = static_cast<int>(roles_.size());
@@ -241,6 +240,8 @@ void UiSystem::Collect(GameObject* g, int parent) {
         RoleComponent rc;
         rc.component = c.get();
         rc.role = role;
+        rc.record = index;
+        if (role & kPolledRoles) polled_.push_back(static_cast<int>(roles_.size()));
         roles_.push_back(rc);
         if (role & kGraphic) {
           UiHit h;
@@ -259,41 +260,26 @@ void UiSystem::Collect(GameObject* g, int parent) {
   records_[index].end = static_cast<int>(records_.size());
 }
 
+bool UiSystem::RoleChanged(const RoleComponent& rc) {
+  RoleState now = ReadRole(rc.component, rc.role);
+  return now.bits != rc.bits || (now.numbers && !BitEqual(now.values, rc.values));
+}
+
 bool UiSystem::InputsChanged(int i) const {
   const Snapshot& s = snapshots_[i];
-  const Transform* t = s.transform;
-  if (!BitEqual(s.position, t->localPosition) || !BitEqual(s.rotation, t->localRotation) ||
-      !BitEqual(s.scale, t->localScale))
-    return true;
-  if (const RectTransform* rt = s.rect) {
-    if (!BitEqual(s.anchorMin, rt->anchorMin) || !BitEqual(s.anchorMax, rt->anchorMax) ||
-        !BitEqual(s.pivot, rt->pivot) || !BitEqual(s.sizeDelta, rt->sizeDelta))
-      return true;
-  }
+  if (s.transform->editedSinceTake()) return true;
   for (int k = 0; k < s.roleCount; ++k) {
     const RoleComponent& rc = roles_[s.firstRole + k];
-    if (!(rc.role & kPlacementRoles)) continue;
-    RoleState now = ReadRole(rc.component, rc.role);
-    if (now.bits != rc.bits || (now.numbers && !BitEqual(now.values, rc.values))) return true;
+    if ((rc.role & kPolledRoles) && RoleChanged(rc)) return true;
   }
   return false;
 }
 
 void UiSystem::Remember(int i) {
-  Snapshot& s = snapshots_[i];
-  const Transform* t = s.transform;
-  s.position = t->localPosition;
-  s.rotation = t->localRotation;
-  s.scale = t->localScale;
-  if (const RectTransform* rt = s.rect) {
-    s.anchorMin = rt->anchorMin;
-    s.anchorMax = rt->anchorMax;
-    s.pivot = rt->pivot;
-    s.sizeDelta = rt->sizeDelta;
-  }
+  const Snapshot& s = snapshots_[i];
   for (int k = 0; k < s.roleCount; ++k) {
     RoleComponent& rc = roles_[s.firstRole + k];
-    if (!(rc.role & kPlacementRoles)) continue;
+    if (!(rc.role & kPolledRoles)) continue;
     RoleState now = ReadRole(rc.component, rc.role);
     rc.bits = now.bits;
     std::copy(std::begin(now.values), std::end(now.values), rc.values);
@@ -302,24 +288,19 @@ void UiSystem::Remember(int i) {
 
 void UiSystem::Update(bool all) {
   const int n = static_cast<int>(records_.size());
-  // Edits made since the last pass, by anyone.
+  // Edits made since the last pass, by anyone: the nodes' transforms logged
+  // theirs; the groups, masks, lists and fitters are compared.
   changed_.assign(n, all ? 1 : 0);
+  std::vector<Transform*> edits = Transform::TakeEdits();
   if (!all) {
-    // The objects lie all over the heap: ask for the ones a few records
-    // ahead while this one is compared.
-    constexpr int kAhead = 8;
     bool any = false;
-    for (int i = 0; i < n; ++i) {
-      if (i + kAhead < n) {
-        const Snapshot& a = snapshots_[i + kAhead];
-        __builtin_prefetch(&a.transform->localPosition);
-        if (a.rect) __builtin_prefetch(&a.rect->anchorMin);
-        // A role's flags sit past the component's first cache line.
-        for (int k = 0; k < a.roleCount; ++k) __builtin_prefetch(reinterpret_cast<const char*>(roles_[a.firstRole + k].component) + 64);
-      }
-      bool c = InputsChanged(i);
-      changed_[i] = c ? 1 : 0;
-      any = any || c;
+    for (Transform* t : edits) {
+      const int i = t->watchIndex();
+      if (i >= 0 && i < n && snapshots_[i].transform == t) changed_[i] = 1, any = true;
+    }
+    for (int k : polled_) {
+      const RoleComponent& rc = roles_[k];
+      if (!changed_[rc.record] && RoleChanged(rc)) changed_[rc.record] = 1, any = true;
     }
     // Nothing was touched: every record and hit stands.
     if (!any) return;
@@ -353,6 +334,9 @@ void UiSystem::Update(bool all) {
         if (!changed_[j] && InputsChanged(j)) changed_[j] = 1;
     }
   }
+  // What the pass wrote itself (a fitted size, a list's rows, a rect kept
+  // at its anchors) it placed at once: no edits for the next pass.
+  Transform::TakeEdits();
 }
 
 const UiSystem::Node& UiSystem::ParentOut(const Record& r) const {
@@ -381,12 +365,12 @@ bool UiSystem::Place(int i) {
   if (RectTransform* rt = s.rect) {
     if (r.parent >= 0) rt->SyncToParent(parent.rect, parent.transform);
     Vector2 size = rt->SizeIn({parent.rect.width, parent.rect.height});
-    n.rect = Rect{-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
+    n.rect = Rect{-rt->pivot().x * size.x, -rt->pivot().y * size.y, size.x, size.y};
   } else {
     n.rect = Rect{};
   }
   n.transform = t;
-  n.world = parent.world * Affine2D::FromTRS(t->localPosition, t->localRotation, t->localScale);
+  n.world = parent.world * Affine2D::FromTRS(t->localPosition(), t->localRotation(), t->localScale());
 
   r.mask = nullptr;
   r.rectMask = false;
@@ -418,7 +402,7 @@ bool UiSystem::Place(int i) {
       h.rect = n.rect;
       h.clipped = parent.clipped;
       h.clip = parent.clip;
-      h.raycast = h.graphic->raycastTarget && n.blocks;
+      h.raycast = h.graphic->raycastTarget() && n.blocks;
       h.live = invertible && h.graphic->enabled();
     }
   }

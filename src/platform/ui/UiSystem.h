@@ -93,8 +93,11 @@ class UiSystem {
   UiDrawContext ContextOf(const Record& r, DrawList2D& list) const;
   /// The draw lists of the laid-out objects, in draw order.
   void Emit();
+  /// Edited since the last take (the mid-pass checks), or a role field changed.
   bool InputsChanged(int record) const;
+  /// Keeps the compared role fields of a record as placed.
   void Remember(int record);
+  static bool RoleChanged(const RoleComponent& rc);
 
   struct DrawModule : Module {
     void OnDraw() override;
@@ -113,6 +116,7 @@ class UiSystem {
   // canvas list and the root order stay the same.
   std::vector<Record> records_;
   std::vector<RoleComponent> roles_;
+  std::vector<int> polled_;  // roles_ indexes of the groups, masks, lists and fitters
   std::vector<Snapshot> snapshots_;
   std::vector<Canvas*> roots_;
   uint64_t builtVersion_ = 0;

@@ -41,7 +41,7 @@ class AnimatorTest : public ::testing::Test {
   static Animator* Figure(const std::string& controller) {
     GameObject* root = GameObject::Create("Figure");
     GameObject* body = GameObject::Create("Body", root->transform());
-    body->transform()->localPosition = {0, 1, 0};
+    body->transform()->SetLocalPosition({0, 1, 0});
     for (const char* part : {"Head", "ArmL", "ArmR"}) GameObject::Create(part, body->transform());
     Animator* a = root->AddComponent<Animator>();
     a->SetController(controller);
@@ -104,8 +104,8 @@ TEST_F(AnimatorTest, CulledAnimatorKeepsTimeButLeavesTheUnseenPoseAlone) {
   auto samePose = [&](Animator* x, Animator* y) {
     auto px = parts(x), py = parts(y);
     for (size_t i = 0; i < px.size(); ++i)
-      if (Vector3::Distance(px[i]->localPosition, py[i]->localPosition) > 1e-6f ||
-          Quaternion::Angle(px[i]->localRotation, py[i]->localRotation) > 1e-3f)
+      if (Vector3::Distance(px[i]->localPosition(), py[i]->localPosition()) > 1e-6f ||
+          Quaternion::Angle(px[i]->localRotation(), py[i]->localRotation()) > 1e-3f)
         return false;
     return true;
   };
@@ -113,8 +113,8 @@ TEST_F(AnimatorTest, CulledAnimatorKeepsTimeButLeavesTheUnseenPoseAlone) {
   std::vector<Vector3> restPositions;
   std::vector<Quaternion> restRotations;
   for (Transform* t : parts(culled)) {
-    restPositions.push_back(t->localPosition);
-    restRotations.push_back(t->localRotation);
+    restPositions.push_back(t->localPosition());
+    restRotations.push_back(t->localRotation());
   }
   for (Animator* a : {culled, twin}) a->SetBool("isJump", true);
   Frames(8);
@@ -123,8 +123,8 @@ TEST_F(AnimatorTest, CulledAnimatorKeepsTimeButLeavesTheUnseenPoseAlone) {
   EXPECT_FALSE(samePose(culled, twin));  // the twin jumps
   auto now = parts(culled);
   for (size_t i = 0; i < now.size(); ++i) {
-    EXPECT_EQ(now[i]->localPosition, restPositions[i]) << i;
-    EXPECT_EQ(Quaternion::Angle(now[i]->localRotation, restRotations[i]), 0.0f) << i;
+    EXPECT_EQ(now[i]->localPosition(), restPositions[i]) << i;
+    EXPECT_EQ(Quaternion::Angle(now[i]->localRotation(), restRotations[i]), 0.0f) << i;
   }
   seen->MarkDrawn(Time::frameCount);  // as the renderer does when it draws the head
   Frames(1);
@@ -219,7 +219,7 @@ TEST_F(AnimatorTest, MenuIntegerSwitchesPages) {
   EXPECT_FALSE(mainPage->activeSelf());
   EXPECT_TRUE(shopPage->activeSelf());
   Frames(20);
-  EXPECT_NEAR(shopPage->transform()->localScale.x, 1.0f, 1e-4f);
+  EXPECT_NEAR(shopPage->transform()->localScale().x, 1.0f, 1e-4f);
   a->SetInteger("Main menu", 0);
   Frames(1);
   EXPECT_TRUE(mainPage->activeSelf());
@@ -250,10 +250,10 @@ TEST_F(AnimatorTest, RelativeCurvesMoveFromTheRestPoseAndStatesRestoreIt) {
   Frames(1);
   a->SetBool("isJump", true);
   Seconds(0.35);  // top of the jump
-  EXPECT_GT(body->localPosition.y, 1.2f);
+  EXPECT_GT(body->localPosition().y, 1.2f);
   a->SetBool("isJump", false);
   Seconds(1.0);
-  EXPECT_NEAR(body->localPosition.y, 1.0f, 0.03f);  // back to its own rest height, plus the idle bob
+  EXPECT_NEAR(body->localPosition().y, 1.0f, 0.03f);  // back to its own rest height, plus the idle bob
 }
 
 TEST_F(AnimatorTest, TriggersExitTimesAndIntegerConditions) {
@@ -318,15 +318,15 @@ TEST_F(AnimatorTest, CrossFadeBlendsAndDisabledAnimatorHolds) {
   a->SetBool("up", true);
   Frames(1);                       // the fade starts
   Frames(15);                      // 0.25 s into 0.5 s
-  EXPECT_NEAR(p->localPosition.y, 1.0f, 0.01f);
+  EXPECT_NEAR(p->localPosition().y, 1.0f, 0.01f);
   EXPECT_EQ(a->currentStateName(), "Low");  // the state being left, until the fade ends
   Frames(15);
   EXPECT_EQ(a->currentStateName(), "High");
-  EXPECT_NEAR(p->localPosition.y, 2.0f, 1e-5f);
+  EXPECT_NEAR(p->localPosition().y, 2.0f, 1e-5f);
   a->SetEnabled(false);
-  p->localPosition = {0, 5, 0};
+  p->SetLocalPosition({0, 5, 0});
   Frames(5);
-  EXPECT_EQ(p->localPosition.y, 5.0f);
+  EXPECT_EQ(p->localPosition().y, 5.0f);
   a->SetEnabled(true);  // starts over from the default state
   Frames(1);
   EXPECT_EQ(a->currentStateName(), "Low");  // "up" is still set: the fade begins again

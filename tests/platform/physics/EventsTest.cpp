@@ -244,7 +244,7 @@ TEST_F(PhysicsTest, StaticAndKinematicDoNotCollideButKinematicMeetsTriggers) {
   auto* log = k->AddComponent<Recorder>();
   auto* zone = StaticBox("Zone", {3, 0.5f, 0}, {1, 1, 1}, true);
   for (int i = 0; i < 60; ++i) {
-    k->transform()->localPosition.x += 0.1f;
+    k->transform()->Translate({0.1f, 0, 0}, false);
     Steps(1);
   }
   EXPECT_EQ(log->Count("CollisionEnter"), 0);

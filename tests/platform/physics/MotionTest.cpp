@@ -164,7 +164,7 @@ TEST_F(PhysicsTest, KinematicBoxMovedByItsTransformPushesARestingBall) {
   Steps(30);  // the ball settles
   ASSERT_NEAR(ball->position().x, 0, 1e-3);
   for (int i = 0; i < 80; ++i) {
-    pusher->transform()->localPosition.x += 0.05f;  // 2.5 units/s, like a tween
+    pusher->transform()->Translate({0.05f, 0, 0}, false);  // 2.5 units/s, like a tween
     Steps(1);
     float gap = ball->position().x - pusher->transform()->position().x;
     ASSERT_GT(gap, 0.9f) << "the box passed into the ball at step " << i;
@@ -205,12 +205,12 @@ INSTANTIATE_TEST_SUITE_P(Table, Bounciness,
 TEST_F(PhysicsTest, ObjectScaleAppliesToShapes) {
   Floor();
   GameObject* big = Make("Big", {0, 3, 0});
-  big->transform()->localScale = {2, 2, 2};
+  big->transform()->SetLocalScale({2, 2, 2});
   big->AddComponent<SphereCollider>()->radius = 0.5f;
   auto* rb = big->AddComponent<Rigidbody>();
   // A box under a scaled parent: its size is scaled by the parent.
   GameObject* parent = Make("Parent", {5, 0, 0});
-  parent->transform()->localScale = {1, 3, 1};
+  parent->transform()->SetLocalScale({1, 3, 1});
   GameObject* child = Make("Child", {5, 3, 0}, parent->transform());
   child->AddComponent<BoxCollider>();
   child->AddComponent<Rigidbody>();

@@ -18,7 +18,7 @@ class CameraTest : public RenderTest::SceneFixture {
   Camera* Make(Vector3 pos, Vector3 euler, bool ortho = false) {
     GameObject* go = GameObject::Create("Main Camera");
     go->tag = "MainCamera";
-    go->transform()->localPosition = pos;
+    go->transform()->SetLocalPosition(pos);
     go->transform()->SetLocalEulerAngles(euler);
     auto* c = go->AddComponent<Camera>();
     c->fieldOfView = 60;

@@ -29,10 +29,10 @@ class DeformSetTest : public RenderTest::SceneFixture {
   void SetUp() override {
     RenderTest::SceneFixture::SetUp();
     holder = GameObject::Create("BallMesh");
-    holder->transform()->localPosition = {0, 2, 0};
+    holder->transform()->SetLocalPosition({0, 2, 0});
     squash = holder->AddComponent<SquashStretch>();
     skin = GameObject::Create("Skin", holder->transform());
-    skin->transform()->localPosition = {0, 0.5f, 0};
+    skin->transform()->SetLocalPosition({0, 0.5f, 0});
   }
   Vector3 Drawn(Vector3 local) {
     DeformSet set;
@@ -90,11 +90,11 @@ TEST_F(DeformSetTest, NestedDeformersComposeAndSiblingsAreLeftAlone) {
   auto* inner = skin->AddComponent<SquashStretch>();
   inner->strength = 1.0f;  // twice as tall about the skin's own origin
   GameObject* other = GameObject::Create("Other");
-  other->transform()->localPosition = {5, 0, 0};
+  other->transform()->SetLocalPosition({5, 0, 0});
   DeformSet set;
   set.Collect();
   const Matrix4x4 expected = holder->transform()->localToWorldMatrix() * squash->LocalMatrix() *
-                             Matrix4x4::TRS(skin->transform()->localPosition, Quaternion{}, Vector3::one()) *
+                             Matrix4x4::TRS(skin->transform()->localPosition(), Quaternion{}, Vector3::one()) *
                              inner->LocalMatrix();
   for (Vector3 p : {Vector3{0, 0, 0}, Vector3{0, 1, 0}, Vector3{1, 1, 1}})
     ExpectNear(set.Model(skin->transform()).MultiplyPoint3x4(p), expected.MultiplyPoint3x4(p));

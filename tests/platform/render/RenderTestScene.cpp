@@ -14,7 +14,7 @@ namespace {
 GameObject* Solid(const std::string& name, Vector3 pos, const MeshSpec& spec, Color color, Vector3 euler = {},
                   Transform* parent = nullptr) {
   GameObject* go = GameObject::Create(name, parent);
-  go->transform()->localPosition = pos;
+  go->transform()->SetLocalPosition(pos);
   go->transform()->SetLocalEulerAngles(euler);
   go->AddComponent<MeshFilter>()->spec = spec;
   go->AddComponent<MeshRenderer>()->material.color = color;
@@ -27,7 +27,7 @@ Room BuildRoom() {
   Room room;
   room.camera = GameObject::Create("Main Camera");
   room.camera->tag = "MainCamera";
-  room.camera->transform()->localPosition = {0, 3.4f, -7.5f};
+  room.camera->transform()->SetLocalPosition({0, 3.4f, -7.5f});
   room.camera->transform()->SetLocalEulerAngles({17, 0, 0});
   auto* cam = room.camera->AddComponent<Camera>();
   cam->fieldOfView = 55;
@@ -68,13 +68,13 @@ Room BuildRoom() {
   room.ball->GetComponent<MeshRenderer>()->material.smoothness = 0.6f;
 
   room.player = CharacterPrefab::Build("Player");
-  room.player->transform()->localPosition = {-0.6f, 0, -3.2f};
+  room.player->transform()->SetLocalPosition({-0.6f, 0, -3.2f});
   CharacterPrefab::Palette red;
   red.shirt = Color::Hex(0xe4574e);
   red.pants = Color::Hex(0x3b3550);
   red.hair = Color::Hex(0x2b2220);
   room.rival = CharacterPrefab::Build("Rival", nullptr, red);
-  room.rival->transform()->localPosition = {1.4f, 0, 12.8f};
+  room.rival->transform()->SetLocalPosition({1.4f, 0, 12.8f});
   room.rival->transform()->SetLocalEulerAngles({0, 200, 0});
   // The rival waves: its right arm turned up from the shoulder.
   room.rival->transform()->Find("Body/ArmR")->SetLocalEulerAngles({0, 0, 140});

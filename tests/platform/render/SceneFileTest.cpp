@@ -79,7 +79,7 @@ TEST_F(SceneFiles, CharacterPrefabHasTheAnimatedParts) {
   ASSERT_NE(t, nullptr);
   for (const char* part : {"Body", "Body/Head", "Body/ArmL", "Body/ArmR", "Body/LegL", "Body/LegR"})
     EXPECT_NE(t->transform()->Find(part), nullptr) << part;
-  // Limbs hang from their pivot: the mesh lies below the object's origin.
+  // Limbs hang from their pivot(): the mesh lies below the object's origin.
   auto* arm = t->transform()->Find("Body/ArmR")->gameObject()->GetComponent<MeshFilter>();
   EXPECT_LT(arm->spec.center.y, 0.0f);
 

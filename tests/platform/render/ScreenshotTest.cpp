@@ -150,7 +150,7 @@ TEST_F(RenderScreenshot, CulledFacesAndHiddenRenderers) {
   // the far inside walls (which a wrong winding would show instead).
   GameObject* camGo = GameObject::Create("Main Camera");
   camGo->tag = "MainCamera";
-  camGo->transform()->localPosition = {0, 0, -5};
+  camGo->transform()->SetLocalPosition({0, 0, -5});
   auto* cam = camGo->AddComponent<Camera>();
   cam->clearFlags = Camera::ClearFlags::SolidColor;
   cam->backgroundColor = Color::black();
@@ -163,7 +163,7 @@ TEST_F(RenderScreenshot, CulledFacesAndHiddenRenderers) {
   boxRenderer->material.color = Color::Hex(0xff2020);
   boxRenderer->material.smoothness = 0;
   GameObject* hidden = GameObject::Create("Hidden");
-  hidden->transform()->localPosition = {0, 0, -3};
+  hidden->transform()->SetLocalPosition({0, 0, -3});
   hidden->AddComponent<MeshFilter>()->spec = MeshSpec::Sphere(0.3f);
   hidden->AddComponent<MeshRenderer>()->material.color = Color::Hex(0x00ff00);
   hidden->SetActive(false);
@@ -178,7 +178,7 @@ TEST_F(RenderScreenshot, CulledFacesAndHiddenRenderers) {
   EXPECT_LT(outside.luma(), 5);
 
   // Mirrored by a negative scale, the box still shows its outside.
-  box->transform()->localScale = {-1, 1, 1};
+  box->transform()->SetLocalScale({-1, 1, 1});
   auto mirrored = Shoot("render_box_mirrored.png");
   ASSERT_NE(mirrored, nullptr);
   Pixel m = At(*mirrored, 270, 480);
@@ -255,7 +255,7 @@ Span BrightSpan(const Texture& t, int x, int y, bool alongRow) {
 TEST_F(RenderScreenshot, SquashShowsOnTheBallAndAVibrationShakesTheViewAndFlashesTheEdges) {
   GameObject* camGo = GameObject::Create("Main Camera");
   camGo->tag = "MainCamera";
-  camGo->transform()->localPosition = {0, 0, -6};
+  camGo->transform()->SetLocalPosition({0, 0, -6});
   auto* cam = camGo->AddComponent<Camera>();
   cam->clearFlags = Camera::ClearFlags::SolidColor;
   cam->backgroundColor = Color::black();

@@ -30,7 +30,7 @@ class TweenTest : public ::testing::Test {
   }
   static Transform* Make(const std::string& name, Vector3 pos = {}) {
     GameObject* g = GameObject::Create(name);
-    g->transform()->localPosition = pos;
+    g->transform()->SetLocalPosition(pos);
     return g->transform();
   }
 };
@@ -86,12 +86,12 @@ TEST_F(TweenTest, StartValueIsReadAtTheFirstStepAfterTheDelay) {
   Transform* t = Make("Mover");
   Tweener tw = DOLocalMove(t, {10, 0, 0}, 1.0f).SetEase(Ease::Linear).SetDelay(0.5f);
   Frames(15);
-  EXPECT_EQ(t->localPosition.x, 0.0f);
-  t->localPosition = {4, 0, 0};  // moved during the delay: the tween starts from here
+  EXPECT_EQ(t->localPosition().x, 0.0f);
+  t->SetLocalPosition({4, 0, 0});  // moved during the delay: the tween starts from here
   Frames(15 + 30);               // the delay ends at frame 30, then half the pass
-  EXPECT_NEAR(t->localPosition.x, 7.0f, kTol);
+  EXPECT_NEAR(t->localPosition().x, 7.0f, kTol);
   Frames(30);
-  EXPECT_NEAR(t->localPosition.x, 10.0f, kTol);
+  EXPECT_NEAR(t->localPosition().x, 10.0f, kTol);
   EXPECT_FALSE(tw.IsActive());
   EXPECT_TRUE(tw.IsComplete());
 }
@@ -106,14 +106,14 @@ TEST_F(TweenTest, YoyoRunsEachPassAndCountsThem) {
                    .OnStepComplete([&] { ++steps; })
                    .OnComplete([&] { ++completes; });
   Frames(9);  // 0.15 s: half way down
-  EXPECT_NEAR(t->localScale.x, 0.9f, kTol);
+  EXPECT_NEAR(t->localScale().x, 0.9f, kTol);
   Frames(9);  // 0.3 s
-  EXPECT_NEAR(t->localScale.x, 0.8f, kTol);
+  EXPECT_NEAR(t->localScale().x, 0.8f, kTol);
   EXPECT_EQ(steps, 1);
   Frames(9);  // 0.45 s: half way back up
-  EXPECT_NEAR(t->localScale.x, 0.9f, kTol);
+  EXPECT_NEAR(t->localScale().x, 0.9f, kTol);
   Frames(9);  // 0.6 s: up
-  EXPECT_NEAR(t->localScale.x, 1.0f, kTol);
+  EXPECT_NEAR(t->localScale().x, 1.0f, kTol);
   EXPECT_EQ(steps, 2);
   Frames(17);
   EXPECT_EQ(completes, 0);
@@ -121,10 +121,10 @@ TEST_F(TweenTest, YoyoRunsEachPassAndCountsThem) {
   EXPECT_EQ(completes, 1);
   EXPECT_EQ(steps, 3);
   EXPECT_EQ(tw.CompletedLoops(), 3);
-  EXPECT_NEAR(t->localScale.x, 0.8f, kTol);
+  EXPECT_NEAR(t->localScale().x, 0.8f, kTol);
   Frames(30);
   EXPECT_EQ(completes, 1);
-  EXPECT_NEAR(t->localScale.y, 0.8f, kTol);
+  EXPECT_NEAR(t->localScale().y, 0.8f, kTol);
 }
 
 TEST_F(TweenTest, LoopKindsEndWhereTheyShould) {
@@ -143,7 +143,7 @@ TEST_F(TweenTest, LoopKindsEndWhereTheyShould) {
     const int passes = c.loops < 1 ? 1 : c.loops;
     Frames(30 * passes);
     EXPECT_FALSE(tw.IsActive()) << c.loops;
-    EXPECT_NEAR(t->localPosition.x, c.end, kTol) << c.loops << " loops of kind " << static_cast<int>(c.type);
+    EXPECT_NEAR(t->localPosition().x, c.end, kTol) << c.loops << " loops of kind " << static_cast<int>(c.type);
   }
 }
 
@@ -163,8 +163,8 @@ TEST_F(TweenTest, EndlessYoyoNeverCompletes) {
   Frames(60 * 9);  // 9 s: in the fifth pass (backward), half way
   EXPECT_TRUE(tw.IsActive());
   EXPECT_FALSE(completed);
-  EXPECT_NEAR(t->localScale.y, 0.6f, kTol);
-  EXPECT_EQ(t->localScale.x, 1.0f);  // one axis only
+  EXPECT_NEAR(t->localScale().y, 0.6f, kTol);
+  EXPECT_EQ(t->localScale().x, 1.0f);  // one axis only
   EXPECT_EQ(tw.CompletedLoops(), 4);
 }
 
@@ -185,13 +185,13 @@ TEST_F(TweenTest, CompletionHandlersRunInOrder) {
   EXPECT_EQ(events, (std::vector<std::string>{"up:update"}));
   Frames(1);
   EXPECT_EQ(events, (std::vector<std::string>{"up:update", "up:complete", "up:kill"}));
-  EXPECT_NEAR(parent->localScale.x, 1.2f, kTol);
+  EXPECT_NEAR(parent->localScale().x, 1.2f, kTol);
   Frames(29);
   EXPECT_EQ(events.size(), 3u);
   Frames(1);  // the second tween started the frame after the first ended
   ASSERT_EQ(events.size(), 4u);
   EXPECT_EQ(events[3], "down:complete");
-  EXPECT_NEAR(parent->localScale.x, 1.0f, kTol);
+  EXPECT_NEAR(parent->localScale().x, 1.0f, kTol);
 }
 
 TEST_F(TweenTest, TweensEndingInOneFrameCompleteInCreationOrder) {
@@ -246,7 +246,7 @@ TEST_F(TweenTest, KillAndCompleteFromOutsideAndInsideHandlers) {
   Frames(10);
   a.Kill(true);  // jumps to the end and completes
   EXPECT_TRUE(done);
-  EXPECT_NEAR(t->localPosition.x, 4.0f, kTol);
+  EXPECT_NEAR(t->localPosition().x, 4.0f, kTol);
   EXPECT_FALSE(a.IsActive());
   a.Kill();  // safe on an ended tween
   Tweener().Kill();  // and on an empty handle
@@ -265,7 +265,7 @@ TEST_F(TweenTest, KillAndCompleteFromOutsideAndInsideHandlers) {
   EXPECT_EQ(updates, 5);
   EXPECT_FALSE(self.IsActive());
   EXPECT_TRUE(made.IsComplete());
-  EXPECT_NEAR(t->localScale.x, 0.5f, kTol);
+  EXPECT_NEAR(t->localScale().x, 0.5f, kTol);
 }
 
 TEST_F(TweenTest, DOKillStopsEveryTweenOfItsTarget) {
@@ -355,37 +355,37 @@ TEST_F(TweenTest, CurveEaseIsReadOverTheCurvesTimeSpan) {
   Transform* t = Make("T");
   DOLocalMove(t, {8, 0, 0}, 1.0f).SetEase(straight);
   Frames(15);
-  EXPECT_NEAR(t->localPosition.x, 2.0f, kTol);
+  EXPECT_NEAR(t->localPosition().x, 2.0f, kTol);
   // A curve that goes up and comes back: the move returns to its start.
   AnimationCurve bump({{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {1, 0, 0, 0}});
   Transform* u = Make("U");
   DOLocalMove(u, {2, 0, 0}, 1.0f).SetEase(bump);
   Frames(30);
-  EXPECT_NEAR(u->localPosition.x, 2.0f, kTol);
+  EXPECT_NEAR(u->localPosition().x, 2.0f, kTol);
   Frames(30);
-  EXPECT_NEAR(u->localPosition.x, 0.0f, kTol);
+  EXPECT_NEAR(u->localPosition().x, 0.0f, kTol);
 }
 
 TEST_F(TweenTest, EmptyCurveKeepsTheDefaultEase) {
   Transform* t = Make("T");
   DOLocalMove(t, {10, 0, 0}, 1.0f).SetEase(AnimationCurve{});
   Frames(30);
-  EXPECT_NEAR(t->localPosition.x, 7.5f, kTol);
+  EXPECT_NEAR(t->localPosition().x, 7.5f, kTol);
 }
 
 TEST_F(TweenTest, RotationAndRelativeAndSnapping) {
   Transform* t = Make("T");
   DOLocalRotate(t, {0, 90, 0}, 1.0f).SetEase(Ease::Linear);
   Frames(30);
-  EXPECT_LT(Quaternion::Angle(t->localRotation, Quaternion::Euler(0, 45, 0)), 0.1f);
+  EXPECT_LT(Quaternion::Angle(t->localRotation(), Quaternion::Euler(0, 45, 0)), 0.1f);
   Frames(30);
-  EXPECT_LT(Quaternion::Angle(t->localRotation, Quaternion::Euler(0, 90, 0)), 0.1f);
+  EXPECT_LT(Quaternion::Angle(t->localRotation(), Quaternion::Euler(0, 90, 0)), 0.1f);
 
   Transform* r = Make("R", {1, 1, 1});
   DOLocalMove(r, {2, 0, 0}, 0.5f).SetRelative();
   Frames(30);
-  EXPECT_NEAR(r->localPosition.x, 3.0f, kTol);
-  EXPECT_NEAR(r->localPosition.y, 1.0f, kTol);
+  EXPECT_NEAR(r->localPosition().x, 3.0f, kTol);
+  EXPECT_NEAR(r->localPosition().y, 1.0f, kTol);
 
   Transform* s = Make("S");
   DOMove(s, {10, 0, 0}, 1.0f, true).SetEase(Ease::Linear);

@@ -49,7 +49,7 @@ TEST_F(EventSystemTest, PointerPassesThroughNonTargetsGroupsAndMaskedParts) {
   Canvas* c = MakeCanvas();
   RectTransform* back = MakeRect(Rt(c), "Back", {0, 0}, {1, 1}, {0, 0}, {0, 0});
   RectTransform* label = MakeRect(Rt(c), "Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
-  label->gameObject()->GetComponent<Image>()->raycastTarget = false;
+  label->gameObject()->GetComponent<Image>()->SetRaycastTarget(false);
   RectTransform* ghost = MakeRect(Rt(c), "Ghost", {0, 0}, {0, 0}, {60, 60}, {100, 100});
   ghost->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
   RectTransform* view = MakeRect(Rt(c), "View", {0, 1}, {0, 1}, {100, -100}, {100, 100});

@@ -64,24 +64,24 @@ TEST_P(LayoutPassEdit, ShowsInTheNextPass) {
 }
 
 const EditCase kEdits[] = {
-    // A field written straight, as tweens do, on a panel and on a row.
-    {"panel moved right", [](LayoutPassTest& t) { t.panel->localPosition.x += 300; }, {570, 605}, 0},
-    {"panel moved, old place empty", [](LayoutPassTest& t) { t.panel->localPosition.x += 300; }, {270, 605}, -1},
-    {"panel scaled down", [](LayoutPassTest& t) { t.panel->localScale = {0.5f, 0.5f, 1}; }, {270, 605}, -1},
+    // A field set, as tweens do, on a panel and on a row.
+    {"panel moved right", [](LayoutPassTest& t) { t.panel->SetLocalPosition(t.panel->localPosition() + Vector3{300, 0, 0}); }, {570, 605}, 0},
+    {"panel moved, old place empty", [](LayoutPassTest& t) { t.panel->SetLocalPosition(t.panel->localPosition() + Vector3{300, 0, 0}); }, {270, 605}, -1},
+    {"panel scaled down", [](LayoutPassTest& t) { t.panel->SetLocalScale({0.5f, 0.5f, 1}); }, {270, 605}, -1},
     {"panel turned upside down",
-     [](LayoutPassTest& t) { t.panel->localRotation = Quaternion::Euler({0, 0, 180}); }, {270, 355}, 0},
+     [](LayoutPassTest& t) { t.panel->SetLocalRotation(Quaternion::Euler({0, 0, 180})); }, {270, 355}, 0},
     // A row's size: the list stacks its siblings again below it.
-    {"first row taller pushes the second down", [](LayoutPassTest& t) { t.rows[0]->sizeDelta.y = 100; }, {270, 505}, 1},
+    {"first row taller pushes the second down", [](LayoutPassTest& t) { t.rows[0]->SetSizeDelta({t.rows[0]->sizeDelta().x, 100}); }, {270, 505}, 1},
     {"list spacing", [](LayoutPassTest& t) { t.list->spacing = 60; }, {270, 555}, -1},
     {"list switched off keeps the rows where they are",
      [](LayoutPassTest& t) {
        t.list->SetEnabled(false);
-       t.rows[0]->sizeDelta.y = 100;
+       t.rows[0]->SetSizeDelta({t.rows[0]->sizeDelta().x, 100});
      },
      {270, 555}, 1},
     // What raycasts see.
     {"image switched off", [](LayoutPassTest& t) { t.Row(1)->GetComponent<Image>()->SetEnabled(false); }, {270, 555}, -1},
-    {"image not a raycast target", [](LayoutPassTest& t) { t.Row(1)->GetComponent<Image>()->raycastTarget = false; },
+    {"image not a raycast target", [](LayoutPassTest& t) { t.Row(1)->GetComponent<Image>()->SetRaycastTarget(false); },
      {270, 555}, -1},
     {"group stops blocking",
      [](LayoutPassTest& t) { t.panel->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false; }, {270, 555},
@@ -119,11 +119,25 @@ TEST_F(LayoutPassTest, PinnedChildFollowsARowTheListWidened) {
   RectTransform* pin = MakeRect(rows[0], "Pin", {1, 1}, {1, 1}, {-10, -10}, {20, 20}, true, {1, 1});
   Layout();
   Layout();
-  panel->sizeDelta = {400, 300};
+  panel->SetSizeDelta({400, 300});
   Layout();
   EXPECT_NEAR(pin->anchoredPosition().x, -10, 0.01f);
   EXPECT_NEAR(pin->ScreenRect().xMax(), 470 - 10, 0.01f);
   EXPECT_EQ(At(455, 615), pin->gameObject());
+}
+
+TEST_F(LayoutPassTest, EditedNodeDestroyedBeforeThePassIsForgotten) {
+  // A node edited (so in the edit log) and then destroyed before the next
+  // pass: the pass must neither read it nor miss the edits of the others.
+  Layout();
+  GameObject* gone = Row(0);
+  rows[0]->SetSizeDelta({0, 80});
+  Engine::Get().DestroyImmediate(gone);
+  rows[1]->SetSizeDelta({0, 100});
+  Layout();
+  // Row 1 is now first in the list, 100 high from the panel's top (630).
+  EXPECT_EQ(At(270, 620), Row(1));
+  EXPECT_EQ(At(270, 535), Row(1));
 }
 
 // Counts the times the pass asks it for its quads.

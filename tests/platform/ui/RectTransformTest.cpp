@@ -1,5 +1,5 @@
 // Anchors, pivots and sizes placed on screens of two sizes; anchoredPosition
-// kept in step with localPosition; UI objects from scene files and copies.
+// kept in step with localPosition(); UI objects from scene files and copies.
 
 #include <gtest/gtest.h>
 
@@ -90,8 +90,8 @@ TEST_F(RectTransformTest, OffsetsAndSizeAgree) {
   ExpectRect(rt->ScreenRect(), {10, 20, 500, 900}, "offsets");
   EXPECT_NEAR(rt->offsetMin().x, 10, kTol);
   EXPECT_NEAR(rt->offsetMax().y, -40, kTol);
-  EXPECT_NEAR(rt->sizeDelta.x, -40, kTol);
-  EXPECT_NEAR(rt->sizeDelta.y, -60, kTol);
+  EXPECT_NEAR(rt->sizeDelta().x, -40, kTol);
+  EXPECT_NEAR(rt->sizeDelta().y, -60, kTol);
 }
 
 TEST_F(RectTransformTest, MovingTheTransformMovesAnchoredPositionAndTheRect) {
@@ -116,7 +116,7 @@ TEST_F(RectTransformTest, ResizedParentKeepsChildAnchoredPosition) {
   RectTransform* corner = MakeRect(panel, "Corner", {1, 1}, {1, 1}, {-10, -10}, {20, 20});
   Layout();
   ExpectRect(corner->ScreenRect(), {350, 560, 20, 20}, "before");
-  panel->sizeDelta = {400, 300};
+  panel->SetSizeDelta({400, 300});
   Layout();
   ExpectRect(corner->ScreenRect(), {450, 610, 20, 20}, "after");
   EXPECT_NEAR(corner->anchoredPosition().x, -10, kTol);
@@ -125,8 +125,8 @@ TEST_F(RectTransformTest, ResizedParentKeepsChildAnchoredPosition) {
 TEST_F(RectTransformTest, RotatedAndScaledRectCorners) {
   Canvas* canvas = MakeCanvas();
   RectTransform* rt = MakeRect(Rt(canvas), "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 20});
-  rt->localRotation = Quaternion::Euler(0, 0, 90);
-  rt->localScale = {2, 1, 1};
+  rt->SetLocalRotation(Quaternion::Euler(0, 0, 90));
+  rt->SetLocalScale({2, 1, 1});
   Layout();
   auto c = rt->WorldCorners();
   // 200 x 20 turned a quarter: 20 wide, 200 tall around the centre.

@@ -41,10 +41,10 @@ class UiFixture : public EngineFixture {
                           Vector2 size, bool image = true, Vector2 pivot = {0.5f, 0.5f}) {
     GameObject* g = RectTransform::CreateObject(name, parent);
     auto* rt = RectTransform::Of(g);
-    rt->anchorMin = aMin;
-    rt->anchorMax = aMax;
-    rt->pivot = pivot;
-    rt->sizeDelta = size;
+    rt->SetAnchorMin(aMin);
+    rt->SetAnchorMax(aMax);
+    rt->SetPivot(pivot);
+    rt->SetSizeDelta(size);
     rt->SetAnchoredPosition(pos);
     if (image) g->AddComponent<Image>();
     return rt;

@@ -56,7 +56,7 @@ TEST_F(WidgetTest, ScrollNormalizedPositionAndContentOffsetAgree) {
   content_->SetAnchoredPosition({0, 300});
   EXPECT_NEAR(sr->verticalNormalizedPosition(), 0.8f, 1e-4f);
   // Content shorter than the view: it counts as at the top.
-  content_->sizeDelta = {0, 200};
+  content_->SetSizeDelta({0, 200});
   content_->SetAnchoredPosition({0, 0});
   Layout();
   EXPECT_NEAR(sr->verticalNormalizedPosition(), 0.0f, 1e-4f);
@@ -82,7 +82,7 @@ TEST_F(WidgetTest, ScrollbarDrivesTheListAndFollowsIt) {
   Frames(1);
   EXPECT_NEAR(sr->verticalNormalizedPosition(), 0.6f, 1e-3f);
   EXPECT_NEAR(bar->value(), 0.6f, 1e-3f);
-  EXPECT_NEAR(handle->anchorMin.y, 0.6f * 0.75f, 1e-3f);
+  EXPECT_NEAR(handle->anchorMin().y, 0.6f * 0.75f, 1e-3f);
 }
 
 TEST_F(WidgetTest, DragScrollsCoastsAndSpringsBackFromTheEdge) {
