@@ -126,6 +126,9 @@ int RunGame(const LaunchOptions& o) {
   // pilot pressed NEXT before a scripted HOME could).
   if ((o.autoplay && o.scene == "Main" && o.scriptPath.empty()) || o.untilLevel > 0) AutoPilot::Install();
   if (o.untilLevel > 0) AutoPilot::StopAtLevel(o.untilLevel);
+  // The first scene and the templates it names are parsed on a thread of
+  // their own while the settings, the store (and the window) open.
+  SceneLoader::ReadAhead({o.scene});
   // Headless, nothing is drawn: the UI lays out and hit-tests but builds no quads.
   UiSystem::drawEnabled = !o.headless;
   if (!o.tracePath.empty() && !Trace::Open(o.tracePath)) return 1;

@@ -28,20 +28,21 @@ GameObject* Get(const std::string& name) {
     return nullptr;
   }
   std::string path = Assets::Path("prefabs/" + name + ".json");
-  std::string text;
-  if (!Assets::ReadFile(path, text)) {
+  std::string why;
+  // Parsed ahead with the scene that names it, or now.
+  std::shared_ptr<const nlohmann::json> doc = SceneLoader::ParsedFile(path, why);
+  if (!doc && why == "cannot read the file") {
     Debug::LogError(path + ": cannot read the prefab file");
     return nullptr;
   }
-  auto doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("object")) {
+  if (!doc || !doc->is_object() || !doc->contains("object")) {
     Debug::LogError(path + ": not a prefab file (needs {\"object\": {...}})");
     return nullptr;
   }
   Loading()[name] = true;
   std::shared_ptr<GameObject> root;
   try {
-    root = SceneLoader::ObjectFromJson(doc["object"], path);
+    root = SceneLoader::ObjectFromJson((*doc)["object"], path);
   } catch (const SceneError& e) {
     Debug::LogError(e.what());
   }

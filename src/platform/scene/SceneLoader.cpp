@@ -1,5 +1,6 @@
 #include "platform/scene/SceneLoader.h"
 
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <map>
@@ -242,13 +243,25 @@ std::shared_ptr<const Parsed> Parse(std::string text) {
   return p;
 }
 
-// The parsed file at path: the kept parse when the file still holds its
-// text (waiting for a parse ahead that has not finished), else parsed now
-// and kept. nullptr and why when the file cannot be read or is not JSON.
-std::shared_ptr<const Json> Document(const std::string& path, std::string& why) {
+// The templates a parsed file names ({"prefab": "Ball"}), once each.
+void PrefabNames(const Json& j, std::vector<std::string>& out) {
+  if (j.is_object()) {
+    if (auto p = j.find("prefab"); p != j.end() && p->is_string()) {
+      const std::string& name = p->get_ref<const std::string&>();
+      if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+    }
+    for (const auto& [key, v] : j.items()) PrefabNames(v, out);
+  } else if (j.is_array()) {
+    for (const auto& v : j) PrefabNames(v, out);
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<const Json> SceneLoader::ParsedFile(const std::string& path, std::string& why) {
   std::string text;
   if (!Assets::ReadFile(path, text)) {
-    why = "cannot read the scene file";
+    why = "cannot read the file";
     return nullptr;
   }
   ParsedFuture kept;
@@ -273,8 +286,6 @@ std::shared_ptr<const Json> Document(const std::string& path, std::string& why) 
   return std::shared_ptr<const Json>(p, &p->doc);
 }
 
-}  // namespace
-
 void SceneLoader::ReadAhead(const std::vector<std::string>& names) {
   // Paths are made here: the asset folder is found on this thread.
   std::vector<std::string> paths;
@@ -290,8 +301,11 @@ void SceneLoader::ReadAhead(const std::vector<std::string>& names) {
     for (size_t i = 0; i < paths.size(); ++i) Cache()[paths[i]] = (*promises)[i].get_future().share();
   }
   if (paths.empty()) return;
-  // One thread parses them all, in order; a load that comes first waits for
-  // its own file only. A file that cannot be read leaves no parse (the load
+  const std::string prefabs = Assets::Path("prefabs/");
+  // One thread parses them all, in order, each followed by the templates it
+  // names that nobody has parsed yet (and theirs); a load that comes first
+  // waits for its own file only, and one that finds no parse of a template
+  // parses it itself. A file that cannot be read leaves no parse (the load
   // reports it).
   // Joined at exit: a short run may end while the thread still reads.
   static struct Readers {
@@ -300,10 +314,31 @@ void SceneLoader::ReadAhead(const std::vector<std::string>& names) {
       for (std::thread& t : threads) t.join();
     }
   } readers;
-  readers.threads.emplace_back([promises, paths] {
+  readers.threads.emplace_back([promises, paths, prefabs] {
+    auto named = [&](const std::shared_ptr<const Parsed>& p) {
+      std::vector<std::string> out;
+      if (p && !p->doc.is_discarded()) PrefabNames(p->doc, out);
+      return out;
+    };
     for (size_t i = 0; i < paths.size(); ++i) {
       std::string text;
-      (*promises)[i].set_value(Assets::ReadFile(paths[i], text) ? Parse(std::move(text)) : nullptr);
+      auto parsed = Assets::ReadFile(paths[i], text) ? Parse(std::move(text)) : nullptr;
+      (*promises)[i].set_value(parsed);
+      std::vector<std::string> todo = named(parsed);
+      for (size_t k = 0; k < todo.size(); ++k) {
+        const std::string path = prefabs + todo[k] + ".json";
+        std::promise<std::shared_ptr<const Parsed>> done;
+        {
+          std::lock_guard<std::mutex> lock(CacheLock());
+          if (Cache().count(path)) continue;
+          Cache()[path] = done.get_future().share();
+        }
+        std::string body;
+        auto p = Assets::ReadFile(path, body) ? Parse(std::move(body)) : nullptr;
+        done.set_value(p);
+        for (std::string& more : named(p))
+          if (std::find(todo.begin(), todo.end(), more) == todo.end()) todo.push_back(std::move(more));
+      }
     }
   });
 }
@@ -344,8 +379,8 @@ std::shared_ptr<GameObject> SceneLoader::ObjectFromJson(const Json& obj, const s
 std::shared_ptr<Scene> SceneLoader::LoadFile(const std::string& name) {
   std::string path = Assets::Path("scenes/" + name + ".json");
   std::string why;
-  std::shared_ptr<const Json> doc = Document(path, why);
-  if (!doc) throw SceneError(path + ": " + why);
+  std::shared_ptr<const Json> doc = ParsedFile(path, why);
+  if (!doc) throw SceneError(path + ": " + (why == "cannot read the file" ? "cannot read the scene file" : why));
   auto scene = FromJson(*doc, path);
   if (scene->name.empty()) scene->name = name;
   return scene;

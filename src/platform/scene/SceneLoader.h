@@ -34,10 +34,16 @@ class SceneLoader {
   /// parse is kept with the text it came from and used again while the file
   /// holds that text, so a scene loaded before is only built, not parsed again.
   static std::shared_ptr<Scene> LoadFile(const std::string& name);
-  /// Reads and parses the named scene files on a thread of its own, so their
-  /// later loads only build objects (a load that comes first waits for its
-  /// file). Files already kept, or missing, are skipped. Returns at once.
+  /// Reads and parses the named scene files on a thread of its own, and the
+  /// templates they name, so their later loads only build objects (a load
+  /// that comes first waits for its file). Files already kept, or missing,
+  /// are skipped. Returns at once.
   static void ReadAhead(const std::vector<std::string>& names);
+  /// The parsed JSON file at path (a scene or a template), kept with the
+  /// text it came from: a file read ahead or parsed before is not parsed
+  /// again while it holds that text. nullptr, and why, when the file cannot
+  /// be read or is not JSON.
+  static std::shared_ptr<const nlohmann::json> ParsedFile(const std::string& path, std::string& why);
   /// Builds a detached template tree (a prefab) from one object's json.
   static std::shared_ptr<GameObject> ObjectFromJson(const nlohmann::json& obj, const std::string& file);
   /// The tree under root as json with every reflected field (references as paths).

@@ -213,6 +213,22 @@ TEST_F(SceneFiles, KeptAndReadAheadFilesFollowTheFileOnDisk) {
   std::string error;
   EXPECT_FALSE(Engine::Get().LoadSceneNow("NotThere", &error));
   EXPECT_NE(error.find("cannot read the scene file"), std::string::npos) << error;
+  // The templates a scene names are read ahead with it, and follow their
+  // files too: one changed after the read-ahead builds as it is now.
+  fs::create_directories(dir / "prefabs");
+  auto writeTemplate = [&](int count) {
+    std::ofstream(dir / "prefabs" / "Tpl.json")
+        << R"({"object": {"name": "Thrower", "components": [{"type": "Linker", "fields": {"count": )" << count
+        << "}}]}}";
+  };
+  writeTemplate(9);
+  std::ofstream(dir / "scenes" / "WithTemplate.json")
+      << R"({"objects": [{"name": "Holder", "components": [{"type": "PrefabInstance", "fields": {"prefab": {"prefab": "Tpl"}}}]}]})";
+  SceneLoader::ReadAhead({"WithTemplate"});
+  writeTemplate(11);
+  EXPECT_EQ(countAfterLoading("WithTemplate"), 11);
+  Prefabs::Clear();
+  EXPECT_EQ(countAfterLoading("WithTemplate"), 11);  // built again from the kept parse
   Assets::SetRoot(oldRoot);
   fs::remove_all(dir);
 }
