@@ -22,7 +22,9 @@
 // {"prefab": "Ball"}, and null is no reference.
 
 #include <array>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -52,6 +54,8 @@ class Fields;
 template <class T, class Enable = void>
 struct FieldCodec;
 
+class FieldTape;
+
 class Fields {
  public:
   enum class Mode {
@@ -64,7 +68,14 @@ class Fields {
 
   /// Visits one field. In Load mode an absent member leaves the value as it is.
   template <class T>
-  void operator()(const char* name, T& value) {
+  void operator()(const char* name, T& value);
+
+  /// Instantiate's direct copy: with a tape set, a Save records the visited
+  /// values on it and a Load takes them back (see FieldTape).
+  void SetTape(FieldTape* tape) { tape_ = tape; }
+
+  template <class T>
+  void Visit(const char* name, T& value) {
     if (mode_ == Mode::Load) {
       visited_.insert(name);
       const nlohmann::json& in = source_ ? *source_ : json_;
@@ -100,7 +111,103 @@ class Fields {
   /// scene file's own members, which outlive the load: no copy is made).
   const nlohmann::json* source_ = nullptr;
   std::set<std::string> visited_;
+  FieldTape* tape_ = nullptr;
 };
+
+namespace detail {
+/// Types whose value a copy takes as it is: the codec's json would carry the
+/// same value (numbers, switches, enums, text, vectors, rects, colours, and
+/// lists of them). References, rotations (kept as euler degrees) and the
+/// types other layers add go through their codec.
+template <class T>
+struct PlainField : std::bool_constant<(std::is_arithmetic_v<T> || std::is_enum_v<T>)> {};
+template <> struct PlainField<std::string> : std::true_type {};
+template <> struct PlainField<Vector2> : std::true_type {};
+template <> struct PlainField<Vector3> : std::true_type {};
+template <> struct PlainField<Vector4> : std::true_type {};
+template <> struct PlainField<Rect> : std::true_type {};
+template <> struct PlainField<Color> : std::true_type {};
+template <class T> struct PlainField<std::vector<T>> : PlainField<T> {};
+template <class T, size_t N> struct PlainField<std::array<T, N>> : PlainField<T> {};
+}  // namespace detail
+
+/// Carries one component's fields to its copy (Instantiate) without a json
+/// document in between: the original's Reflect (a Save) records each value,
+/// the copy's Reflect (a Load) takes them back, matched by name, in order.
+/// Plain values are copied as they are; everything else goes through its
+/// codec's json with the two Fields (so a reference into the copied tree
+/// still lands on the copy). A name the copy visits that was not recorded is
+/// left as it is, as a member absent from a file.
+class FieldTape {
+ public:
+  template <class T>
+  void Record(const char* name, const T& value, Fields& f) {
+    Slot s{name, Kind::Json, 0};
+    if constexpr (detail::PlainField<T>::value && std::is_trivially_copyable_v<T>) {
+      s.kind = Kind::Bytes;
+      s.index = bytes_.size();
+      bytes_.resize(bytes_.size() + sizeof(T));
+      std::memcpy(bytes_.data() + s.index, &value, sizeof(T));
+    } else if constexpr (detail::PlainField<T>::value) {
+      s.kind = Kind::Object;
+      s.index = objects_.size();
+      objects_.push_back(std::make_shared<T>(value));
+    } else {
+      s.index = json_.size();
+      json_.push_back(FieldCodec<T>::Save(value, f));
+    }
+    slots_.push_back(s);
+  }
+
+  template <class T>
+  void Play(const char* name, T& value, Fields& f) {
+    const Slot* s = Find(name);
+    if (!s) return;
+    if constexpr (detail::PlainField<T>::value && std::is_trivially_copyable_v<T>) {
+      if (s->kind == Kind::Bytes) std::memcpy(&value, bytes_.data() + s->index, sizeof(T));
+    } else if constexpr (detail::PlainField<T>::value) {
+      if (s->kind == Kind::Object) value = *static_cast<const T*>(objects_[s->index].get());
+    } else {
+      if (s->kind == Kind::Json) FieldCodec<T>::Load(json_[s->index], value, f);
+    }
+  }
+
+ private:
+  enum class Kind { Bytes, Object, Json };
+  struct Slot {
+    const char* name;
+    Kind kind;
+    size_t index;
+  };
+  // The next slot when the visits match (they nearly always do), else by name.
+  const Slot* Find(const char* name) {
+    if (next_ < slots_.size() && std::strcmp(slots_[next_].name, name) == 0) return &slots_[next_++];
+    for (const Slot& s : slots_)
+      if (std::strcmp(s.name, name) == 0) return &s;
+    return nullptr;
+  }
+  std::vector<Slot> slots_;
+  size_t next_ = 0;
+  std::vector<unsigned char> bytes_;
+  std::vector<std::shared_ptr<void>> objects_;
+  std::vector<nlohmann::json> json_;
+};
+
+template <class T>
+void Fields::operator()(const char* name, T& value) {
+  if (!tape_) {
+    Visit(name, value);
+    return;
+  }
+  try {
+    if (mode_ == Mode::Load) tape_->Play(name, value, *this);
+    else tape_->Record(name, value, *this);
+  } catch (const nlohmann::json::exception& e) {
+    throw FieldError(std::string("field '") + name + "': " + e.what());
+  } catch (const FieldError& e) {
+    throw FieldError(std::string("field '") + name + "': " + e.what());
+  }
+}
 
 // ----- codecs of the built-in types -----------------------------------------
 

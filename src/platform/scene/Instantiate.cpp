@@ -105,9 +105,12 @@ GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPosit
   // Fields after every object exists, so references inside the tree resolve.
   std::map<int64_t, GameObject*> seen;
   for (Pair& p : pairs) {
+    FieldTape tape;
     CopyOut out(seen);
+    out.SetTape(&tape);
     p.from->Reflect(out);
-    CopyIn in(std::move(out.json()), seen, remap);
+    CopyIn in(Json::object(), seen, remap);
+    in.SetTape(&tape);
     p.to->Reflect(in);
   }
   Vector3 wp = original->transform()->position();

@@ -44,6 +44,23 @@ class Linker : public Behaviour {
 };
 ARENA_REGISTER_COMPONENT(Linker)
 
+// Visits a field only when saving, and one only when loading: a copy takes
+// what both sides have by name and leaves the rest as it is.
+class Uneven : public Behaviour {
+ public:
+  int before = 0, savedOnly = 0, loadedOnly = 0, after = 0;
+  Quaternion turn;
+  void Reflect(Fields& f) override {
+    Behaviour::Reflect(f);
+    f("before", before);
+    if (f.mode() != Fields::Mode::Load) f("savedOnly", savedOnly);
+    if (f.mode() == Fields::Mode::Load) f("loadedOnly", loadedOnly);
+    f("turn", turn);
+    f("after", after);
+  }
+};
+ARENA_REGISTER_COMPONENT(Uneven)
+
 using SceneFiles = Testing::EngineFixture;
 
 json TwoObjectScene() {
@@ -151,6 +168,28 @@ TEST_F(SceneFiles, InstantiateRemapsInternalReferencesAndKeepsExternalOnes) {
   EXPECT_EQ(hand->target.get(), hand->gameObject());
   EXPECT_EQ(l->awakeCount, 1);  // awoke inside Instantiate
   EXPECT_EQ(l->count, 4);
+  // Every kind of field arrives as it was.
+  auto* from = thrower->GetComponent<Linker>();
+  EXPECT_EQ(l->speed, from->speed);
+  EXPECT_EQ(l->label, "hi");
+  EXPECT_EQ(l->tint, from->tint);
+  EXPECT_EQ(l->points, from->points);
+  ASSERT_EQ(l->many.size(), 2u);
+  EXPECT_EQ(l->many[0].get(), GameObject::Find("World"));
+  EXPECT_EQ(l->many[1].get(), nullptr);
+
+  auto* u = thrower->AddComponent<Uneven>();
+  u->before = 1;
+  u->savedOnly = 2;
+  u->loadedOnly = 3;
+  u->after = 4;
+  u->turn = Quaternion::Euler({10, 20, 30});
+  auto* uc = Instantiate(thrower)->GetComponent<Uneven>();
+  EXPECT_EQ(uc->before, 1);
+  EXPECT_EQ(uc->savedOnly, 0);   // never loaded: the default
+  EXPECT_EQ(uc->loadedOnly, 0);  // never saved: left as it is
+  EXPECT_EQ(uc->after, 4);
+  EXPECT_LT(Quaternion::Angle(uc->turn, u->turn), 1e-3f);
 }
 
 TEST_F(SceneFiles, TemplatesAreLiveAndNeverWake) {
