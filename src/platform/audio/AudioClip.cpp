@@ -131,40 +131,61 @@ std::shared_ptr<AudioClip> AudioClip::Find(const std::string& name) {
 
 void AudioClip::ClearCache() { Cache().clear(); }
 
-const std::vector<int16_t>& AudioClip::Resampled(float pitch, int outRate, int outChannels) {
+AudioClip::Playback AudioClip::PlaybackAt(float pitch, int outRate, int outChannels) const {
   pitch = std::clamp(std::isfinite(pitch) ? pitch : 1.0f, kMinPitch, kMaxPitch);
-  outChannels = std::clamp(outChannels, 1, 2);
+  Playback p;
+  p.clip_ = this;
+  p.outChannels_ = std::clamp(outChannels, 1, 2);
   outRate = std::max(1, outRate);
-  const int pitchKey = static_cast<int>(std::lround(pitch * 1000.0f));
-  auto key = std::make_tuple(pitchKey, outRate, outChannels);
-  if (auto it = resampled_.find(key); it != resampled_.end()) return it->second;
-
   // Source frames advanced per output frame: the pitch speeds playback up,
   // the rate ratio matches the device.
-  const double p = pitchKey / 1000.0;
-  const double step = p * frequency_ / outRate;
-  const int inFrames = samples();
-  const long long outFrames = static_cast<long long>(std::floor(inFrames * static_cast<double>(outRate) / (frequency_ * p)));
-  std::vector<int16_t> out(static_cast<size_t>(std::max(0LL, outFrames)) * static_cast<size_t>(outChannels));
+  const double speed = std::lround(pitch * 1000.0f) / 1000.0;
+  p.step_ = speed * frequency_ / outRate;
+  p.frames_ = std::max(0LL, static_cast<long long>(std::floor(samples() * static_cast<double>(outRate) / (frequency_ * speed))));
+  return p;
+}
+
+void AudioClip::Playback::Read(long long from, size_t count, int16_t* out) const {
+  if (!clip_ || from < 0 || from >= frames_) return;
+  const long long end = std::min(frames_, from + static_cast<long long>(count));
+  const std::vector<int16_t>& data = clip_->data_;
+  const int inFrames = clip_->samples(), inChannels = clip_->channels_;
   auto at = [&](int frame, int ch) -> double {
     frame = std::min(frame, inFrames - 1);
-    return data_[static_cast<size_t>(frame) * static_cast<size_t>(channels_) + static_cast<size_t>(std::min(ch, channels_ - 1))];
+    return data[static_cast<size_t>(frame) * static_cast<size_t>(inChannels) + static_cast<size_t>(std::min(ch, inChannels - 1))];
   };
-  for (long long i = 0; i < outFrames; ++i) {
-    const double src = i * step;
+  for (long long i = from; i < end; ++i) {
+    const double src = i * step_;
     const int i0 = static_cast<int>(src);
     const double t = src - i0;
-    for (int ch = 0; ch < outChannels; ++ch) {
+    for (int ch = 0; ch < outChannels_; ++ch) {
       double v;
-      if (channels_ == 2 && outChannels == 1)
+      if (inChannels == 2 && outChannels_ == 1)
         v = 0.5 * ((at(i0, 0) + at(i0, 1)) * (1 - t) + (at(i0 + 1, 0) + at(i0 + 1, 1)) * t);
       else
         v = at(i0, ch) * (1 - t) + at(i0 + 1, ch) * t;
-      out[static_cast<size_t>(i) * static_cast<size_t>(outChannels) + static_cast<size_t>(ch)] =
-          static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L));
+      *out++ = static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L));
     }
   }
+}
+
+const std::vector<int16_t>& AudioClip::Resampled(float pitch, int outRate, int outChannels) {
+  const Playback p = PlaybackAt(pitch, outRate, outChannels);
+  pitch = std::clamp(std::isfinite(pitch) ? pitch : 1.0f, kMinPitch, kMaxPitch);
+  auto key = std::make_tuple(static_cast<int>(std::lround(pitch * 1000.0f)), std::max(1, outRate), p.channels());
+  if (auto it = resampled_.find(key); it != resampled_.end()) return it->second;
+  std::vector<int16_t> out(static_cast<size_t>(p.frames()) * static_cast<size_t>(p.channels()));
+  p.Read(0, static_cast<size_t>(p.frames()), out.data());
   return resampled_.emplace(key, std::move(out)).first->second;
+}
+
+void AudioClip::Preload(const std::string& name) {
+  AudioModule::Install();
+  auto& cache = Cache();
+  if (name.empty() || !PlainName(name) || cache.count(name)) return;
+  std::string bytes, error;
+  if (!Assets::ReadFile(Assets::Path("sounds/" + name + ".wav"), bytes)) return;
+  if (auto clip = FromWav(name, bytes, error)) cache[name] = std::move(clip);
 }
 
 }  // namespace Arena

@@ -1,6 +1,6 @@
 #pragma once
-// Sound data: 16-bit PCM decoded from a WAV file of the assets folder, plus
-// copies resampled for playback at a pitch and a device rate.
+// Sound data: 16-bit PCM decoded from a WAV file of the assets folder, and
+// its playback at a pitch and a device rate (resampled as it is read).
 //
 // Clips are found by name: "Ball" is Assets::Path("sounds/Ball.wav"). The
 // build writes those files with tools/synth. Names are plain file names, so a
@@ -45,12 +45,34 @@ class AudioClip {
   /// Pitch is a speed factor; values are kept within [kMinPitch, kMaxPitch].
   static constexpr float kMinPitch = 0.05f;
   static constexpr float kMaxPitch = 3.0f;
-  /// The samples for playing at pitch on a device of outRate Hz and
-  /// outChannels (1 or 2) channels, interleaved: linear interpolation,
-  /// floor(samples() * outRate / (frequency() * pitch)) frames. Cached per
-  /// pitch (to 1/1000), rate and channel count; the reference stays valid as
-  /// long as the clip.
+  /// The clip as heard at a pitch on a device of some rate and channel
+  /// count, read piece by piece (the mixer reads it a buffer at a time, so
+  /// starting a voice copies nothing). Valid while its clip lives.
+  class Playback {
+   public:
+    /// Frames of the whole voice: floor(samples * outRate / (frequency * pitch)).
+    long long frames() const { return frames_; }
+    int channels() const { return outChannels_; }
+    /// Writes frames [from, from + count) interleaved to out (count is cut
+    /// at frames()); linear interpolation between the clip's frames.
+    void Read(long long from, size_t count, int16_t* out) const;
+
+   private:
+    friend class AudioClip;
+    const AudioClip* clip_ = nullptr;
+    double step_ = 1.0;  // clip frames per output frame
+    long long frames_ = 0;
+    int outChannels_ = 1;
+  };
+  /// Playback at pitch (kept within [kMinPitch, kMaxPitch], to 1/1000) on
+  /// outRate Hz and outChannels (1 or 2) channels.
+  Playback PlaybackAt(float pitch, int outRate, int outChannels) const;
+  /// The whole Playback in one buffer. Cached per pitch (to 1/1000), rate
+  /// and channel count; the reference stays valid as long as the clip.
   const std::vector<int16_t>& Resampled(float pitch, int outRate, int outChannels);
+  /// Reads and decodes the clip's file now, so its first Play reads nothing.
+  /// Silent: a missing or bad clip is reported by Find, when it is played.
+  static void Preload(const std::string& name);
 
  private:
   AudioClip() = default;

@@ -25,13 +25,12 @@ constexpr int kChannels = 2;
 constexpr int kInitialVoices = 32;
 constexpr int kFullVolume = 128;
 
-// One sounding clip. The samples belong to the clip's resampled copy (the
-// clip keeps it); the device keeps every clip it played alive while any voice
-// may point into it.
+// One sounding clip, resampled as the mixer reads it. The clip's samples
+// stay put: the device keeps every clip it played alive while any voice may
+// read it.
 struct Slot {
-  const int16_t* pcm = nullptr;
-  size_t frames = 0;
-  size_t pos = 0;  // next frame to play
+  AudioClip::Playback play;
+  long long pos = 0;  // next frame to play
   int volume = kFullVolume;
   bool loop = false;
   bool paused = false;
@@ -78,20 +77,23 @@ void SDLCALL Mix(void*, Uint8* stream, int len) {
   DeviceState& d = D();
   const size_t frames = static_cast<size_t>(len) / (sizeof(int16_t) * kChannels);
   static thread_local std::vector<int32_t> acc;
+  static thread_local std::vector<int16_t> piece;
   acc.assign(frames * kChannels, 0);
+  piece.resize(frames * kChannels);
   {
     std::lock_guard<std::mutex> lock(d.mix);
     for (Slot& s : d.slots) {
-      if (!s.active || s.paused || s.frames == 0) continue;
+      const long long total = s.play.frames();
+      if (!s.active || s.paused || total == 0) continue;
       size_t out = 0;
       while (out < frames && s.active) {
-        const size_t n = std::min(frames - out, s.frames - s.pos);
-        const int16_t* src = s.pcm + s.pos * kChannels;
+        const size_t n = static_cast<size_t>(std::min<long long>(static_cast<long long>(frames - out), total - s.pos));
+        s.play.Read(s.pos, n, piece.data());
         int32_t* dst = acc.data() + out * kChannels;
-        for (size_t i = 0; i < n * kChannels; ++i) dst[i] += src[i] * s.volume / kFullVolume;
+        for (size_t i = 0; i < n * kChannels; ++i) dst[i] += piece[i] * s.volume / kFullVolume;
         out += n;
-        s.pos += n;
-        if (s.pos >= s.frames) {
+        s.pos += static_cast<long long>(n);
+        if (s.pos >= total) {
           s.pos = 0;
           if (!s.loop) s.active = false;
         }
@@ -266,17 +268,17 @@ void AudioDevice::Close() {
 AudioDevice::Voice AudioDevice::Start(const std::shared_ptr<AudioClip>& clip, float pitch, bool loop, float volume) {
   if (!clip || !Ready()) return {};
   DeviceState& d = D();
-  // The clip keeps one resampled copy per pitch; the chunk table keeps the clip.
-  const std::vector<int16_t>& pcm = clip->Resampled(pitch, kRate, kChannels);
-  if (pcm.empty()) return {};
+  // Nothing is copied: the mixer resamples as it plays. The chunk table
+  // keeps the clip alive for it.
+  const AudioClip::Playback play = clip->PlaybackAt(pitch, kRate, kChannels);
+  if (play.frames() == 0) return {};
   d.chunks.emplace(clip.get(), clip);
   std::lock_guard<std::mutex> lock(d.mix);
   size_t ch = 0;
   while (ch < d.slots.size() && d.slots[ch].active) ++ch;
   if (ch == d.slots.size()) d.slots.resize(d.slots.size() + 16);
   Slot& s = d.slots[ch];
-  s.pcm = pcm.data();
-  s.frames = pcm.size() / kChannels;
+  s.play = play;
   s.pos = 0;
   // Volume before play, so the first samples are already at the right level.
   s.volume = MixVolume(volume);
@@ -321,7 +323,7 @@ void AudioDevice::HaltAllAndFreeChunks() {
     for (Slot& s : d.slots) {
       s.active = false;
       s.serial = 0;
-      s.pcm = nullptr;
+      s.play = AudioClip::Playback{};
     }
   }
   // No voice points into a chunk any more: the samples may go.

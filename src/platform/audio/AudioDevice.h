@@ -7,8 +7,8 @@
 // usable card falls back to SDL's "dummy" driver and plays silently; a
 // headless run never opens anything. Nothing here fails the game.
 //
-// Every voice has a mixer slot of its own (music loops too); the device keeps
-// the clips' resampled samples that its voices play. Voices started while the
+// Every voice has a mixer slot of its own (music loops too) and is resampled
+// as the mixer reads it; the device keeps the clips its voices play alive. Voices started while the
 // device is still opening are kept and sound from their start once it runs.
 
 #include <cstdint>
@@ -58,7 +58,7 @@ class AudioDevice {
   static void Halt(const Voice& v);
   static void SetVolume(const Voice& v, float volume);
   static void SetPaused(const Voice& v, bool paused);
-  /// Stops every voice and frees every resampled copy it held (Engine::Reset).
+  /// Stops every voice and lets go of every clip it kept (Engine::Reset).
   static void HaltAllAndFreeChunks();
 };
 

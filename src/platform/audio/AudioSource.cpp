@@ -39,6 +39,8 @@ void AudioSource::OnEnable() {
   if (playOnAwake && !clip.empty()) Play();
 }
 
+void AudioSource::Start() { AudioClip::Preload(clip); }
+
 void AudioSource::OnDisable() { Halt(); }
 
 void AudioSource::OnDestroy() { Halt(); }

@@ -30,6 +30,10 @@ class AudioSource : public Behaviour {
   /// Plays the clip when playOnAwake is set (also each later time the object
   /// becomes active).
   void OnEnable() override;
+  /// Reads the clip's file ahead of the first Play (scene load, or the
+  /// frame the object is made), so a play in the middle of a match reads no
+  /// file.
+  void Start() override;
   /// Stops the voice (no trace line: the game did not ask for it).
   void OnDisable() override;
   void OnDestroy() override;

@@ -1,15 +1,25 @@
 #pragma once
-// DejaVu Sans (regular and bold) through SDL2_ttf: measuring and rendering
-// lines of UTF-8 text into white textures (colour comes from the quad).
+// DejaVu Sans (regular and bold) through FreeType: measuring lines of UTF-8
+// text and placing their glyphs, which are rendered once per font into shared
+// atlas pages (white on transparent; colour comes from the quad).
+//
+// A line is laid out as SDL_ttf lays it out with light hinting, so text looks
+// as it did when every line was a picture of its own: pen positions are the
+// sums of the unhinted advances (26.6 pixels) floored to whole pixels, no
+// kerning and no ligatures. The line's box starts at the leftmost ink or the
+// pen's start, whichever is further left, and its top is the font's ascent
+// (or higher ink); its height is the font's height (or more ink below).
 
-#include <list>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "platform/core/Math.h"
 #include "platform/render/Texture.h"
 
-typedef struct _TTF_Font TTF_Font;
+typedef struct FT_SizeRec_* FT_Size;
 
 namespace Arena {
 
@@ -21,34 +31,80 @@ class Font {
   /// Folder of DejaVuSans.ttf and DejaVuSans-Bold.ttf (default: the Debian
   /// fonts-dejavu-core folder). Fonts opened later use it.
   static void SetDirectory(const std::string& dir);
-  /// Closes every font and drops every cached texture.
+  /// Closes every font and drops the atlas pages (glyphs placed earlier keep
+  /// their pages alive until they are dropped too).
   static void ClearAll();
 
   ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
   int pixelSize() const { return size_; }
+  bool bold() const { return bold_; }
   /// Distance between baselines of two lines, pixels.
   int lineSkip() const { return lineSkip_; }
-  /// Height of a rendered line, pixels.
+  /// Height of a line's box without ink beyond the ascent or descent, pixels.
   int height() const { return height_; }
-  /// Width of one line in pixels (cached).
+  /// Pixels from the top of a line's box to the baseline.
+  int ascent() const { return ascent_; }
+
+  /// Width of one line's box in pixels (0 for empty text).
   int Width(const std::string& utf8);
-  /// One line as a white-on-transparent texture (cached, most recent 512
-  /// lines per font); nullptr for empty text.
-  std::shared_ptr<Texture> Render(const std::string& utf8);
+
+  /// One glyph of a composed line: its picture in an atlas page, and its
+  /// place in pixels from the line box's top-left corner (y grows down).
+  struct PlacedGlyph {
+    std::shared_ptr<Texture> page;
+    Rect uv;  ///< in the page, origin bottom-left
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  struct Line {
+    int width = 0, height = 0;  ///< the line's box, pixels
+    std::vector<PlacedGlyph> glyphs;  ///< only glyphs with ink
+  };
+  /// Lays out one line and puts its glyphs in the atlas (rendering the ones
+  /// seen for the first time). Empty text: a 0 x 0 line.
+  Line Compose(const std::string& utf8);
+
+  /// The line as one picture: coverage 0..255, rows top to bottom, width x
+  /// height of the line's box (overlapping ink OR-ed together, as SDL_ttf does).
+  struct Bitmap {
+    int width = 0, height = 0;
+    std::vector<uint8_t> alpha;
+  };
+  Bitmap Rasterize(const std::string& utf8);
+
+  /// Atlas pages made so far (all fonts); each is width x width pixels.
+  static int AtlasPages();
+  static constexpr int kPageSize = 512;
 
  private:
-  Font(TTF_Font* f, int size);
-  TTF_Font* font_;
-  int size_;
-  int lineSkip_ = 0;
-  int height_ = 0;
-  std::unordered_map<std::string, int> widths_;
-  struct Cached {
-    std::shared_ptr<Texture> tex;
-    std::list<std::string>::iterator age;
+  struct Glyph {
+    bool loaded = false;
+    bool inAtlas = false;
+    int advance = 0;  // 26.6 pixels
+    int left = 0, top = 0, w = 0, h = 0;
+    std::vector<uint8_t> bitmap;  // w x h coverage until it moves to the atlas
+    std::shared_ptr<Texture> page;
+    Rect uv;
   };
-  std::unordered_map<std::string, Cached> textures_;
-  std::list<std::string> ages_;  // most recent first
+  struct Placement {
+    const Glyph* glyph;
+    int x, y;  // ink's top-left, from the pen's start at the ascent line
+  };
+  Font(void* face, FT_Size size, int pixelSize, bool bold);
+  Glyph& Load(uint32_t codepoint);
+  void ToAtlas(Glyph& g);
+  // Places the glyphs of a line; returns the box as minx, miny, maxx, maxy.
+  void Layout(const std::string& utf8, std::vector<Placement>& out, int box[4]);
+
+  void* face_;  // the style's FT_Face, shared by its sizes
+  FT_Size ftSize_;
+  int size_;
+  bool bold_;
+  int ascent_ = 0, lineSkip_ = 0, height_ = 0;
+  Glyph ascii_[128];
+  std::unordered_map<uint32_t, Glyph> others_;
+  std::vector<Placement> scratch_;
 };
 
 }  // namespace Arena

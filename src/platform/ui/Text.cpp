@@ -182,27 +182,36 @@ void Text::Populate(const UiDrawContext& ctx) {
   else top = r.y + l.height;
   Color c = drawColor();
   float inv = 1.0f / scale;
-  for (size_t i = 0; i < l.lines.size(); ++i) {
-    auto tex = font->Render(l.lines[i]);
-    if (!tex) continue;
-    float w = tex->width * inv, h = tex->height * inv;
+  // The lines' glyphs are placed once per layout and font, then only drawn.
+  if (composedFont_ != font || composedLines_ != l.lines) {
+    composedFont_ = font;
+    composedLines_ = l.lines;
+    composed_.clear();
+    for (const std::string& line : l.lines) composed_.push_back(font->Compose(line));
+  }
+  Color sc = shadowColor, oc = outlineColor;
+  sc.a *= c.a;
+  oc.a *= c.a;
+  const float d = outlineWidth;
+  const Vector2 offs[4] = {{-d, -d}, {d, -d}, {-d, d}, {d, d}};
+  for (size_t i = 0; i < composed_.size(); ++i) {
+    const Font::Line& line = composed_[i];
+    if (line.glyphs.empty()) continue;
+    float w = line.width * inv, h = line.height * inv;
     float x = col == 0 ? r.x : (col == 1 ? r.x + (r.width - w) * 0.5f : r.xMax() - w);
     float y = top - i * l.lineHeight - h;
     // Whole screen pixels keep the glyphs crisp when unrotated.
     Rect q{std::round(x * scale) * inv, std::round(y * scale) * inv, w, h};
-    if (shadow) {
-      Color sc = shadowColor;
-      sc.a *= c.a;
-      ctx.AddQuad(Rect{q.x + shadowDistance.x, q.y + shadowDistance.y, w, h}, sc, tex);
-    }
-    if (outline) {
-      Color oc = outlineColor;
-      oc.a *= c.a;
-      float d = outlineWidth;
-      const Vector2 offs[4] = {{-d, -d}, {d, -d}, {-d, d}, {d, d}};
-      for (auto o : offs) ctx.AddQuad(Rect{q.x + o.x, q.y + o.y, w, h}, oc, tex);
-    }
-    ctx.AddQuad(q, c, tex);
+    auto emit = [&](Vector2 at, Color color) {
+      for (const Font::PlacedGlyph& g : line.glyphs)
+        ctx.AddQuad(Rect{at.x + g.x * inv, at.y + (line.height - g.y - g.h) * inv, g.w * inv, g.h * inv}, color,
+                    g.page, g.uv);
+    };
+    // Shadow under the outline under the letters, line by line.
+    if (shadow) emit({q.x + shadowDistance.x, q.y + shadowDistance.y}, sc);
+    if (outline)
+      for (auto o : offs) emit({q.x + o.x, q.y + o.y}, oc);
+    emit({q.x, q.y}, c);
   }
 }
 

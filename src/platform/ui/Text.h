@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
 
 namespace Arena {
@@ -76,6 +77,10 @@ class Text : public Graphic {
   Key key_{};
   bool hasLayout_ = false;
   Layout layout_;
+  // The drawn lines' glyphs, for the font and lines they were placed for.
+  Font* composedFont_ = nullptr;
+  std::vector<std::string> composedLines_;
+  std::vector<Font::Line> composed_;
 };
 
 }  // namespace Arena

@@ -239,6 +239,72 @@ TEST_F(AudioTest, PitchResamplingChangesLengthAsExpected) {
   EXPECT_EQ(&clip->Resampled(2.0004f, 22050, 1), &fast);
 }
 
+TEST_F(AudioTest, PlaybackReadInPiecesIsTheWholeResampledCopy) {
+  // The mixer reads a voice a buffer at a time, from any frame on: the
+  // pieces must join into exactly the samples of the one-piece copy, for
+  // mono and stereo clips, at pitches that land between source frames.
+  std::ofstream(dir_ / "sounds" / "Duet.wav", std::ios::binary)
+      << Wav(32000, 2, 16, [] {
+           std::vector<int> v;
+           for (int i = 0; i < 9000; ++i) v.push_back(i % 2 ? (i * 37) % 20000 - 10000 : (i * 53) % 30000 - 15000);
+           return v;
+         }());
+  struct Case {
+    const char* clip;
+    float pitch;
+    int rate, channels;
+  };
+  const Case cases[] = {{"Tone", 1.0f, 44100, 2}, {"Tone", 1.37f, 44100, 2}, {"Tone", 0.61f, 48000, 1},
+                        {"Duet", 1.0f, 44100, 2}, {"Duet", 1.9f, 44100, 1}, {"Duet", 0.33f, 22050, 2}};
+  for (const Case& c : cases) {
+    auto clip = AudioClip::Find(c.clip);
+    ASSERT_TRUE(clip) << c.clip;
+    const std::vector<int16_t>& whole = clip->Resampled(c.pitch, c.rate, c.channels);
+    const AudioClip::Playback play = clip->PlaybackAt(c.pitch, c.rate, c.channels);
+    ASSERT_EQ(static_cast<size_t>(play.frames() * play.channels()), whole.size());
+    std::vector<int16_t> joined(whole.size() + 64, 7);
+    const size_t pieces[] = {1, 1023, 1024, 5, 4096};
+    size_t k = 0;
+    for (long long at = 0; at < play.frames(); ++k) {
+      const size_t n = pieces[k % 5];
+      play.Read(at, n, joined.data() + at * play.channels());  // the last piece is cut at the end
+      at += static_cast<long long>(n);
+    }
+    // Reads past the end write nothing.
+    play.Read(play.frames(), 16, joined.data() + whole.size());
+    EXPECT_TRUE(std::equal(whole.begin(), whole.end(), joined.begin())) << c.clip << " pitch " << c.pitch;
+    EXPECT_EQ(joined[whole.size()], 7);
+  }
+}
+
+TEST_F(AudioTest, PreloadIsSilentAndFindStillReportsMissingClips) {
+  AudioClip::Preload("Tone");
+  AudioClip::Preload("Nope");
+  AudioClip::Preload("../Secret");
+  EXPECT_TRUE(Kind("log").empty());
+  auto tone = AudioClip::Find("Tone");
+  ASSERT_TRUE(tone);
+  // Preloaded: the file may go, the clip is already decoded.
+  fs::remove(dir_ / "sounds" / "Tone.wav");
+  AudioSource* s = Source("Tone");
+  s->Play();
+  EXPECT_EQ(s->playingClip(), tone);
+  EXPECT_EQ(AudioClip::Find("Nope"), nullptr);
+  ASSERT_EQ(Kind("log").size(), 1u);
+  EXPECT_NE(Kind("log")[0]["text"].get<std::string>().find("'Nope'"), std::string::npos);
+}
+
+TEST_F(AudioTest, SourcesReadTheirClipWhenTheyStart) {
+  std::ofstream(dir_ / "sounds" / "Late.wav", std::ios::binary) << Wav(22050, 1, 16, Sine(22050, 0.2, 300));
+  AudioSource* s = Source("Late");
+  Frames(1);  // Start
+  fs::remove(dir_ / "sounds" / "Late.wav");
+  s->Play();
+  ASSERT_TRUE(s->playingClip());
+  EXPECT_EQ(s->playingClip()->name(), "Late");
+  EXPECT_TRUE(Kind("log").empty());
+}
+
 TEST_F(AudioTest, ReflectedFieldsRoundTripThroughAScene) {
   LoadJson({{"name", "Inline"},
             {"objects",

@@ -226,9 +226,24 @@ TEST_F(WidgetTest, TextWrapsAccentedWordsAndAligns) {
   DrawList2D::Get().Clear();
   UiSystem::Get().Run(true);
   auto& q = DrawList2D::Get().quads;
-  ASSERT_EQ(q.size(), l.lines.size());
-  // Centred lines: each quad's centre on the rect's centre line.
-  for (auto& quad : q) EXPECT_NEAR(quad.rect.center().x, 270, 1.0f);
+  // One quad per inked glyph, line after line; each line's box (found from
+  // its first glyph's place in it) is centred on the rect's centre line.
+  Font* font = Font::Get(20, false);
+  size_t at = 0;
+  for (const std::string& line : l.lines) {
+    Font::Line composed = font->Compose(line);
+    ASSERT_FALSE(composed.glyphs.empty()) << line;
+    ASSERT_LE(at + composed.glyphs.size(), q.size());
+    float left = q[at].rect.x - composed.glyphs[0].x;
+    EXPECT_NEAR(left + composed.width * 0.5f, 270, 1.0f) << line;
+    for (size_t k = 0; k < composed.glyphs.size(); ++k) {
+      EXPECT_EQ(q[at + k].texture, composed.glyphs[k].page);
+      EXPECT_NEAR(q[at + k].rect.x, left + composed.glyphs[k].x, 1e-3f) << line;
+      EXPECT_NEAR(q[at + k].rect.width, composed.glyphs[k].w, 1e-3f) << line;
+    }
+    at += composed.glyphs.size();
+  }
+  EXPECT_EQ(at, q.size());
   DrawList2D::Get().Clear();
 }
 
