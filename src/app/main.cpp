@@ -1,10 +1,21 @@
 // The arena program: parses the command line and runs the game.
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "launcher/CommandLine.h"
 #include "launcher/Runner.h"
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // Loading a scene makes a few hundred thousand small objects and some large
+  // buffers (file texts, parsed documents): let the heap grow in big steps and
+  // keep the large blocks in it, instead of a system call (and fresh zeroed
+  // pages) for each step and each block.
+  mallopt(M_TOP_PAD, 16 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
   std::string error;
   auto options = Arena::ParseCommandLine(argc, argv, error);
   if (!options) {
