@@ -1,5 +1,6 @@
 // The arena program: parses the command line and runs the game.
 #include <cstdio>
+#include <cstdlib>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -16,6 +17,11 @@ int main(int argc, char** argv) {
   mallopt(M_TOP_PAD, 16 << 20);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
 #endif
+  // Mesa's GL drivers (a software one under xvfb, most Linux GPUs) may run
+  // the driver's work on a thread of their own: the game's thread then only
+  // hands over the calls. Set before any thread starts; a value the player
+  // set stays.
+  setenv("mesa_glthread", "true", 0);
   std::string error;
   auto options = Arena::ParseCommandLine(argc, argv, error);
   if (!options) {
