@@ -11,23 +11,31 @@ namespace Arena {
 
 Transform::~Transform() {
   // Still in the log: a destroyed node must not be read by the next pass.
-  if (editedSinceTake()) s_log.erase(std::remove(s_log.begin(), s_log.end(), this), s_log.end());
+  if (editedSinceTake()) {
+    std::vector<Transform*>& log = EditLog();
+    log.erase(std::remove(log.begin(), log.end(), this), log.end());
+  }
+}
+
+std::vector<Transform*>& Transform::EditLog() {
+  static auto* log = new std::vector<Transform*>();
+  return *log;
 }
 
 void Transform::BeginWatch() {
   ++s_watchGen;
   ++s_take;
-  s_log.clear();
+  EditLog().clear();
 }
 
 void Transform::Log() {
   loggedAt_ = s_take;
-  s_log.push_back(this);
+  EditLog().push_back(this);
 }
 
 std::vector<Transform*> Transform::TakeEdits() {
   std::vector<Transform*> out;
-  out.swap(s_log);
+  out.swap(EditLog());
   ++s_take;
   return out;
 }

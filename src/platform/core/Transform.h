@@ -125,7 +125,8 @@ class Transform : public Component {
   int watchIndex_ = -1;
   static inline uint32_t s_watchGen = 1;
   static inline uint32_t s_take = 1;
-  static inline std::vector<Transform*> s_log;
+  // Never destroyed: objects still alive at exit may be destroyed after it.
+  static std::vector<Transform*>& EditLog();
 };
 
 }  // namespace Arena
