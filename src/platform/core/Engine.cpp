@@ -311,10 +311,11 @@ void Engine::RegisterBehaviour(Behaviour* b) {
 void Engine::Enlist(Behaviour* b) {
   if (b->registered_) return;
   b->registered_ = true;
-  for (auto* list : {&fixed_, &updates_, &lates_}) {
-    if (!list->empty() && list->back() && list->back()->awakeSerial_ > b->awakeSerial_) listsUnsorted_ = true;
-    list->push_back(b);
-  }
+  // Behind one that awoke after it (a removed entry at a list's end hides
+  // nothing: the latest serial listed is kept, not read from the list).
+  if (b->awakeSerial_ < lastEnlisted_) listsUnsorted_ = true;
+  lastEnlisted_ = std::max(lastEnlisted_, b->awakeSerial_);
+  for (auto* list : {&fixed_, &updates_, &lates_}) list->push_back(b);
 }
 
 void Engine::EnableBehaviour(Behaviour* b) {

@@ -153,6 +153,7 @@ class Engine {
   bool listsDirty_ = false;
   bool listsUnsorted_ = false;  // a behaviour joined behind one that awoke after it
   uint64_t awakeCount_ = 0;
+  uint64_t lastEnlisted_ = 0;  // the latest awake serial on the step lists
 
   double time_ = 0.0;
   long long frame_ = 0;
