@@ -76,15 +76,15 @@ struct UiSystem::RoleComponent {
   float values[6] = {};
 };
 
-// A node's transform and layout components.
-struct UiSystem::Snapshot {
+// What a node is placed from: its transform and its layout components.
+struct UiSystem::Parts {
   Transform* transform = nullptr;
   RectTransform* rect = nullptr;  // nullptr for a plain Transform
   int firstRole = 0, roleCount = 0;
 };
 
 // The rest of a node: where it sits in the records and what its last
-// placement gave (its transform and layout components are in its Snapshot).
+// placement gave (its transform and layout components are in its Parts).
 struct UiSystem::Record {
   GameObject* object = nullptr;
   int parent = -1;  // record index; -1 for a root canvas
@@ -98,8 +98,9 @@ struct UiSystem::Record {
 };
 
 namespace {
-// The fields of a layout component that change where things go or what
-// raycasts hit. Graphics, by far the most common, only have switches.
+// The fields of a group, mask, list or fitter that change where things go
+// or what raycasts hit (a graphic's own switches reach the pass through its
+// transform, see Transform::Touch).
 struct RoleState {
   uint32_t bits = 0;
   float values[6] = {};
@@ -171,7 +172,7 @@ void UiSystem::Reset() {
   records_.clear();
   roles_.clear();
   polled_.clear();
-  snapshots_.clear();
+  parts_.clear();
   roots_.clear();
   Transform::BeginWatch();
   canvasesChanged_ = true;
@@ -201,7 +202,7 @@ void UiSystem::Run(bool draw) {
   bool rebuild = canvasesChanged_ || builtVersion_ != GameObject::hierarchyVersion() || roots != roots_;
   if (rebuild) {
     records_.clear();
-    snapshots_.clear();
+    parts_.clear();
     roles_.clear();
     polled_.clear();
     hits_.clear();
@@ -222,10 +223,10 @@ void UiSystem::Collect(GameObject* g, int parent) {
   if (!g->activeSelf()) return;
   int index = static_cast<int>(records_.size());
   records_.emplace_back();
-  snapshots_.emplace_back();
+  parts_.emplace_back();
   {
     Record& r = records_.back();
-    Snapshot& s = snapshots_.back();
+    Parts& s = parts_.back();
     r.object = g;
     s.transform = g->transform();
     s.transform->Watch(index);
@@ -265,18 +266,12 @@ bool UiSystem::RoleChanged(const RoleComponent& rc) {
   return now.bits != rc.bits || (now.numbers && !BitEqual(now.values, rc.values));
 }
 
-bool UiSystem::InputsChanged(int i) const {
-  const Snapshot& s = snapshots_[i];
-  if (s.transform->editedSinceTake()) return true;
-  for (int k = 0; k < s.roleCount; ++k) {
-    const RoleComponent& rc = roles_[s.firstRole + k];
-    if ((rc.role & kPolledRoles) && RoleChanged(rc)) return true;
-  }
-  return false;
-}
+// No handler runs inside the pass, so only the pass's own writes to
+// transforms can be new: the role fields were compared when it began.
+bool UiSystem::EditedInPass(int i) const { return parts_[i].transform->editedSinceTake(); }
 
 void UiSystem::Remember(int i) {
-  const Snapshot& s = snapshots_[i];
+  const Parts& s = parts_[i];
   for (int k = 0; k < s.roleCount; ++k) {
     RoleComponent& rc = roles_[s.firstRole + k];
     if (!(rc.role & kPolledRoles)) continue;
@@ -296,7 +291,7 @@ void UiSystem::Update(bool all) {
     bool any = false;
     for (Transform* t : edits) {
       const int i = t->watchIndex();
-      if (i >= 0 && i < n && snapshots_[i].transform == t) changed_[i] = 1, any = true;
+      if (i >= 0 && i < n && parts_[i].transform == t) changed_[i] = 1, any = true;
     }
     for (int k : polled_) {
       const RoleComponent& rc = roles_[k];
@@ -317,7 +312,7 @@ void UiSystem::Update(bool all) {
   };
   for (int i = 0; i < n; ++i) {
     Record& r = records_[i];
-    const Snapshot& s = snapshots_[i];
+    const Parts& s = parts_[i];
     bool above = r.parent >= 0 && moved_[r.parent];
     bool kids = (r.roles & (kFitter | kLayout)) && childChanged(i);
     if (s.rect && (r.roles & kFitter) && (all || changed_[i] || above || kids)) {
@@ -325,13 +320,13 @@ void UiSystem::Update(bool all) {
         const RoleComponent& rc = roles_[s.firstRole + k];
         if (rc.role & kFitter) static_cast<ContentSizeFitter*>(rc.component)->Fit();
       }
-      if (!changed_[i] && InputsChanged(i)) changed_[i] = 1;
+      if (!changed_[i] && EditedInPass(i)) changed_[i] = 1;
     }
     if (all || changed_[i] || above) moved_[i] = Place(i) || all ? 1 : 0;
     if (r.group && s.rect && (moved_[i] || changed_[i] || kids)) {
       r.group->Arrange({r.out.rect.width, r.out.rect.height});
       for (int j = i + 1; j < r.end; j = records_[j].end)
-        if (!changed_[j] && InputsChanged(j)) changed_[j] = 1;
+        if (!changed_[j] && EditedInPass(j)) changed_[j] = 1;
     }
   }
   // What the pass wrote itself (a fitted size, a list's rows, a rect kept
@@ -358,7 +353,7 @@ UiDrawContext UiSystem::ContextOf(const Record& r, DrawList2D& list) const {
 
 bool UiSystem::Place(int i) {
   Record& r = records_[i];
-  const Snapshot& s = snapshots_[i];
+  const Parts& s = parts_[i];
   const Node& parent = ParentOut(r);
   Node n = parent;
   Transform* t = s.transform;
@@ -425,7 +420,7 @@ void UiSystem::Emit() {
   std::vector<int> late;
   auto drawLate = [&](int i) {
     const UiDrawContext ctx = ContextOf(records_[i], list);
-    const Snapshot& s = snapshots_[i];
+    const Parts& s = parts_[i];
     for (int k = 0; k < s.roleCount; ++k) {
       const RoleComponent& rc = roles_[s.firstRole + k];
       if (!(rc.role & kLateDraw)) continue;

@@ -79,7 +79,7 @@ class UiSystem {
   struct Node;
   struct Record;
   struct RoleComponent;
-  struct Snapshot;
+  struct Parts;
   /// Records of every object under the root canvases, in draw order, and a
   /// hit slot per graphic; nothing is computed yet.
   void Collect(GameObject* g, int parent);
@@ -93,8 +93,9 @@ class UiSystem {
   UiDrawContext ContextOf(const Record& r, DrawList2D& list) const;
   /// The draw lists of the laid-out objects, in draw order.
   void Emit();
-  /// Edited since the last take (the mid-pass checks), or a role field changed.
-  bool InputsChanged(int record) const;
+  /// Edited by the pass itself since it took the edits (a fitted size, a
+  /// list's rows): placed again in this pass.
+  bool EditedInPass(int record) const;
   /// Keeps the compared role fields of a record as placed.
   void Remember(int record);
   static bool RoleChanged(const RoleComponent& rc);
@@ -117,7 +118,7 @@ class UiSystem {
   std::vector<Record> records_;
   std::vector<RoleComponent> roles_;
   std::vector<int> polled_;  // roles_ indexes of the groups, masks, lists and fitters
-  std::vector<Snapshot> snapshots_;
+  std::vector<Parts> parts_;
   std::vector<Canvas*> roots_;
   uint64_t builtVersion_ = 0;
   bool canvasesChanged_ = true;
