@@ -28,10 +28,10 @@ GameObject* Get(const std::string& name) {
     return nullptr;
   }
   std::string path = Assets::Path("prefabs/" + name + ".json");
-  std::string why;
+  SceneLoader::ParseFailure failure;
   // Parsed ahead with the scene that names it, or now.
-  std::shared_ptr<const nlohmann::json> doc = SceneLoader::ParsedFile(path, why);
-  if (!doc && why == "cannot read the file") {
+  std::shared_ptr<const nlohmann::json> doc = SceneLoader::ParsedFile(path, failure);
+  if (failure == SceneLoader::ParseFailure::Unreadable) {
     Debug::LogError(path + ": cannot read the prefab file");
     return nullptr;
   }

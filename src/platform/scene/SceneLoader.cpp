@@ -258,10 +258,11 @@ void PrefabNames(const Json& j, std::vector<std::string>& out) {
 
 }  // namespace
 
-std::shared_ptr<const Json> SceneLoader::ParsedFile(const std::string& path, std::string& why) {
+std::shared_ptr<const Json> SceneLoader::ParsedFile(const std::string& path, ParseFailure& failure) {
+  failure = ParseFailure::None;
   std::string text;
   if (!Assets::ReadFile(path, text)) {
-    why = "cannot read the file";
+    failure = ParseFailure::Unreadable;
     return nullptr;
   }
   ParsedFuture kept;
@@ -279,7 +280,7 @@ std::shared_ptr<const Json> SceneLoader::ParsedFile(const std::string& path, std
     Cache()[path] = done.get_future().share();
   }
   if (p->doc.is_discarded()) {
-    why = "not valid JSON";
+    failure = ParseFailure::NotJson;
     return nullptr;
   }
   // Aliasing pointer: the document lives as long as its parse.
@@ -378,9 +379,11 @@ std::shared_ptr<GameObject> SceneLoader::ObjectFromJson(const Json& obj, const s
 
 std::shared_ptr<Scene> SceneLoader::LoadFile(const std::string& name) {
   std::string path = Assets::Path("scenes/" + name + ".json");
-  std::string why;
-  std::shared_ptr<const Json> doc = ParsedFile(path, why);
-  if (!doc) throw SceneError(path + ": " + (why == "cannot read the file" ? "cannot read the scene file" : why));
+  ParseFailure failure;
+  std::shared_ptr<const Json> doc = ParsedFile(path, failure);
+  if (!doc)
+    throw SceneError(path + ": " +
+                     (failure == ParseFailure::Unreadable ? "cannot read the scene file" : "not valid JSON"));
   auto scene = FromJson(*doc, path);
   if (scene->name.empty()) scene->name = name;
   return scene;

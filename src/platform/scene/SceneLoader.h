@@ -39,11 +39,13 @@ class SceneLoader {
   /// that comes first waits for its file). Files already kept, or missing,
   /// are skipped. Returns at once.
   static void ReadAhead(const std::vector<std::string>& names);
+  /// Why ParsedFile gave nothing.
+  enum class ParseFailure { None, Unreadable, NotJson };
   /// The parsed JSON file at path (a scene or a template), kept with the
   /// text it came from: a file read ahead or parsed before is not parsed
   /// again while it holds that text. nullptr, and why, when the file cannot
   /// be read or is not JSON.
-  static std::shared_ptr<const nlohmann::json> ParsedFile(const std::string& path, std::string& why);
+  static std::shared_ptr<const nlohmann::json> ParsedFile(const std::string& path, ParseFailure& failure);
   /// Builds a detached template tree (a prefab) from one object's json.
   static std::shared_ptr<GameObject> ObjectFromJson(const nlohmann::json& obj, const std::string& file);
   /// The tree under root as json with every reflected field (references as paths).
