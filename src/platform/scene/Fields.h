@@ -74,24 +74,6 @@ class Fields {
   /// values on it and a Load takes them back (see FieldTape).
   void SetTape(FieldTape* tape) { tape_ = tape; }
 
-  template <class T>
-  void Visit(const char* name, T& value) {
-    if (mode_ == Mode::Load) {
-      visited_.insert(name);
-      const nlohmann::json& in = source_ ? *source_ : json_;
-      auto it = in.find(name);
-      if (it == in.end()) return;
-      try {
-        FieldCodec<T>::Load(*it, value, *this);
-      } catch (const nlohmann::json::exception& e) {
-        throw FieldError(std::string("field '") + name + "': " + e.what());
-      } catch (const FieldError& e) {
-        throw FieldError(std::string("field '") + name + "': " + e.what());
-      }
-    } else {
-      json_[name] = FieldCodec<T>::Save(value, *this);
-    }
-  }
 
   /// The members being read or written.
   nlohmann::json& json() { return json_; }
@@ -105,6 +87,31 @@ class Fields {
 
  protected:
   explicit Fields(Mode m) : mode_(m) {}
+
+  /// Visits one field through the json (no tape).
+  template <class T>
+  void Visit(const char* name, T& value) {
+    if (mode_ == Mode::Load) {
+      visited_.insert(name);
+      const nlohmann::json& in = source_ ? *source_ : json_;
+      auto it = in.find(name);
+      if (it == in.end()) return;
+      Named(name, [&] { FieldCodec<T>::Load(*it, value, *this); });
+    } else {
+      json_[name] = FieldCodec<T>::Save(value, *this);
+    }
+  }
+  /// Runs load, naming the field in what it throws.
+  template <class F>
+  static void Named(const char* name, F&& load) {
+    try {
+      load();
+    } catch (const nlohmann::json::exception& e) {
+      throw FieldError(std::string("field '") + name + "': " + e.what());
+    } catch (const FieldError& e) {
+      throw FieldError(std::string("field '") + name + "': " + e.what());
+    }
+  }
   Mode mode_;
   nlohmann::json json_ = nlohmann::json::object();
   /// Load mode: when set, the members are read here instead of json_ (a
@@ -199,14 +206,10 @@ void Fields::operator()(const char* name, T& value) {
     Visit(name, value);
     return;
   }
-  try {
+  Named(name, [&] {
     if (mode_ == Mode::Load) tape_->Play(name, value, *this);
     else tape_->Record(name, value, *this);
-  } catch (const nlohmann::json::exception& e) {
-    throw FieldError(std::string("field '") + name + "': " + e.what());
-  } catch (const FieldError& e) {
-    throw FieldError(std::string("field '") + name + "': " + e.what());
-  }
+  });
 }
 
 // ----- codecs of the built-in types -----------------------------------------
