@@ -21,21 +21,9 @@ class Transform : public Component {
   const Vector3& localPosition() const { return localPosition_; }
   const Quaternion& localRotation() const { return localRotation_; }
   const Vector3& localScale() const { return localScale_; }
-  void SetLocalPosition(const Vector3& v) {
-    if (BitEqual(v, localPosition_)) return;
-    localPosition_ = v;
-    Touch();
-  }
-  void SetLocalRotation(const Quaternion& q) {
-    if (BitEqual(q, localRotation_)) return;
-    localRotation_ = q;
-    Touch();
-  }
-  void SetLocalScale(const Vector3& v) {
-    if (BitEqual(v, localScale_)) return;
-    localScale_ = v;
-    Touch();
-  }
+  void SetLocalPosition(const Vector3& v) { Change(localPosition_, v); }
+  void SetLocalRotation(const Quaternion& q) { Change(localRotation_, q); }
+  void SetLocalScale(const Vector3& v) { Change(localScale_, v); }
 
   /// World position.
   Vector3 position() const;
@@ -113,6 +101,16 @@ class Transform : public Component {
   static std::vector<Transform*> TakeEdits();
   /// Watched and edited since the last TakeEdits.
   bool editedSinceTake() const { return watchGen_ == s_watchGen && loggedAt_ == s_take; }
+
+ protected:
+  /// Sets a field of this transform (or of a RectTransform); a value that
+  /// differs from the one held is an edit (see Touch).
+  template <class T>
+  void Change(T& field, const T& value) {
+    if (BitEqual(field, value)) return;
+    field = value;
+    Touch();
+  }
 
  private:
   void Log();

@@ -30,14 +30,14 @@ class RectTransform : public Transform {
   /// Lower-left and upper-right anchors as fractions of the parent's rect.
   const Vector2& anchorMin() const { return anchorMin_; }
   const Vector2& anchorMax() const { return anchorMax_; }
-  void SetAnchorMin(const Vector2& v) { Set(anchorMin_, v); }
-  void SetAnchorMax(const Vector2& v) { Set(anchorMax_, v); }
+  void SetAnchorMin(const Vector2& v) { Change(anchorMin_, v); }
+  void SetAnchorMax(const Vector2& v) { Change(anchorMax_, v); }
   /// Point of the own rect (fractions) that localPosition() places.
   const Vector2& pivot() const { return pivot_; }
-  void SetPivot(const Vector2& v) { Set(pivot_, v); }
+  void SetPivot(const Vector2& v) { Change(pivot_, v); }
   /// Size minus the size of the anchor rectangle, in canvas units.
   const Vector2& sizeDelta() const { return sizeDelta_; }
-  void SetSizeDelta(const Vector2& v) { Set(sizeDelta_, v); }
+  void SetSizeDelta(const Vector2& v) { Change(sizeDelta_, v); }
 
   /// A new active UI object (with a RectTransform) under parent, or a root of
   /// the active scene when parent is nullptr.
@@ -82,12 +82,6 @@ class RectTransform : public Transform {
   Rect ParentRect() const;
 
  private:
-  // A changed field is an edit of the transform (see Transform::Touch).
-  void Set(Vector2& field, const Vector2& v) {
-    if (BitEqual(field, v)) return;
-    field = v;
-    Touch();
-  }
   Vector2 ReferenceIn(const Rect& parentRect) const;
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
