@@ -243,7 +243,7 @@ void Font::Layout(const std::string& s, std::vector<Placement>& out, int box[4])
   int minx = 0, maxx = 0, miny = 0, maxy = height_;
   long pen = 0;  // 26.6
   for (size_t i = 0; i < s.size();) {
-    const Glyph& g = Load(NextCodepoint(s, i));
+    Glyph& g = Load(NextCodepoint(s, i));
     const int x = Floor26(pen) + g.left, y = ascent_ - g.top;
     minx = std::min(minx, x);
     maxx = std::max(maxx, x + g.w);
@@ -277,7 +277,7 @@ Font::Line Font::Compose(const std::string& s) {
   line.height = box[3] - box[1];
   line.glyphs.reserve(scratch_.size());
   for (const Placement& p : scratch_) {
-    Glyph& g = const_cast<Glyph&>(*p.glyph);
+    Glyph& g = *p.glyph;
     if (g.w <= 0 || g.h <= 0) continue;
     ToAtlas(g);
     line.glyphs.push_back(PlacedGlyph{g.page, g.uv, p.x - box[0], p.y - box[1], g.w, g.h});

@@ -88,7 +88,7 @@ class Font {
     Rect uv;
   };
   struct Placement {
-    const Glyph* glyph;
+    Glyph* glyph;  // Compose puts it on an atlas page
     int x, y;  // ink's top-left, from the pen's start at the ascent line
   };
   Font(void* face, FT_Size size, int pixelSize, bool bold);
