@@ -17,8 +17,10 @@ void DeformSet::Collect() {
   }
 }
 
-Matrix4x4 DeformSet::Model(const Transform* t) const {
-  Matrix4x4 m = t->localToWorldMatrix();
+Matrix4x4 DeformSet::Model(const Transform* t) const { return Model(t, t->localToWorldMatrix()); }
+
+Matrix4x4 DeformSet::Model(const Transform* t, const Matrix4x4& world) const {
+  Matrix4x4 m = world;
   if (items_.empty()) return m;
   // Walking up meets the inner deformer first; each one found wraps what is below it.
   for (const Transform* x = t; x; x = x->parent())

@@ -23,6 +23,8 @@ class DeformSet {
   /// t's local-to-world matrix bent by each collected deformer on t's object
   /// or an ancestor of it (nested deformers compose, the outer one last).
   Matrix4x4 Model(const Transform* t) const;
+  /// The same, given t's local-to-world matrix.
+  Matrix4x4 Model(const Transform* t, const Matrix4x4& world) const;
 
  private:
   std::vector<std::pair<const Transform*, Matrix4x4>> items_;

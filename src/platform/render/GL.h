@@ -29,6 +29,7 @@
   X(PFNGLDELETETEXTURESPROC, DeleteTextures)                                       \
   X(PFNGLBINDTEXTUREPROC, BindTexture)                                             \
   X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                               \
+  X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                                         \
   X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                         \
   X(PFNGLTEXPARAMETERFVPROC, TexParameterfv)                                       \
   X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                                       \
@@ -39,6 +40,7 @@
   X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                         \
   X(PFNGLBINDBUFFERPROC, BindBuffer)                                               \
   X(PFNGLBUFFERDATAPROC, BufferData)                                               \
+  X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                                         \
   X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                                     \
   X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                               \
   X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                                     \

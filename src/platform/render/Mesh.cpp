@@ -1,5 +1,7 @@
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
+
 #include "platform/render/GL.h"
 
 namespace Arena {
@@ -11,6 +13,18 @@ Mesh::~Mesh() {
   if (vao) gl::DeleteVertexArrays(1, &vao);
   if (vbo) gl::DeleteBuffers(1, &vbo);
   if (ibo) gl::DeleteBuffers(1, &ibo);
+}
+
+MeshBounds MeshBounds::Transformed(const Matrix4x4& m) const {
+  Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+  for (int i = 0; i < 8; ++i) {
+    Vector3 c = center + Vector3{(i & 1) ? extents.x : -extents.x, (i & 2) ? extents.y : -extents.y,
+                                 (i & 4) ? extents.z : -extents.z};
+    Vector3 p = m.MultiplyPoint3x4(c);
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
 
 void Mesh::MarkDirty() { ++version_; }

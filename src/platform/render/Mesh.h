@@ -18,6 +18,9 @@ struct MeshBounds {
   Vector3 extents;
   Vector3 min() const { return center - extents; }
   Vector3 max() const { return center + extents; }
+  /// The box around this box's eight corners carried by m (a local box put
+  /// into the world by a local-to-world matrix).
+  MeshBounds Transformed(const Matrix4x4& m) const;
 };
 
 /// One indexed triangle list. vertices, normals and uv run in parallel (one

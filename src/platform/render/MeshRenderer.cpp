@@ -49,18 +49,7 @@ MeshBounds MeshRenderer::worldBounds() const {
   if (!t) return {};
   Mesh* m = drawnMesh();
   if (!m) return {t->position(), {}};
-  const MeshBounds& b = m->bounds();
-  // Transform the local box's eight corners and box them again.
-  Matrix4x4 w = t->localToWorldMatrix();
-  Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
-  for (int i = 0; i < 8; ++i) {
-    Vector3 c = b.center + Vector3{(i & 1) ? b.extents.x : -b.extents.x, (i & 2) ? b.extents.y : -b.extents.y,
-                                   (i & 4) ? b.extents.z : -b.extents.z};
-    Vector3 p = w.MultiplyPoint3x4(c);
-    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-  }
-  return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+  return m->bounds().Transformed(t->localToWorldMatrix());
 }
 
 const std::vector<MeshRenderer*>& MeshRenderer::Enabled() { return List(); }

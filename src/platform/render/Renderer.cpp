@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Debug.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/input/Screen.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/render/Camera.h"
@@ -90,12 +93,60 @@ void PointInstances(unsigned buffer, int first) {
   gl::VertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, at(33));
 }
 
+// Fills the buffer bound to target with this frame's bytes, in pieces of a
+// few kilobytes. A GL driver that runs on a thread of its own (Mesa's) queues
+// small calls and returns at once, but has to stop and wait for its thread to
+// catch up before it takes one large block of data; the pieces keep the
+// frame's streamed vertices and instances on the queue.
+template <typename T>
+void Stream(GLenum target, const std::vector<T>& values) {
+  constexpr size_t kPiece = 4096;
+  const size_t bytes = values.size() * sizeof(T);
+  gl::BufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+  const auto* data = reinterpret_cast<const uint8_t*>(values.data());
+  for (size_t at = 0; at < bytes; at += kPiece)
+    gl::BufferSubData(target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(std::min(kPiece, bytes - at)),
+                      data + at);
+}
+
+// One corner of a screen quad: position in pixels, texture coordinates, and
+// the colour as four bytes (the quad shader reads them as 0..1).
+struct QuadVertex {
+  float x, y, u, v;
+  uint8_t rgba[4];
+};
+static_assert(sizeof(QuadVertex) == 20);
+
+uint8_t ColorByte(float c) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(c) * 255.0f)); }
+
+// Local-to-world matrices of one draw phase. Nothing moves while a frame is
+// drawn, so each transform's matrix is worked out once and its children build
+// on it: a fan's limbs share its body, the fans share the stand.
+class WorldMatrices {
+ public:
+  void Clear() { known_.clear(); }
+  const Matrix4x4& Of(const Transform* t) {
+    auto [it, fresh] = known_.try_emplace(t);
+    Matrix4x4& m = it->second;  // stays put while parents are added
+    if (fresh) {
+      const Matrix4x4 local = Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
+      const Transform* p = t->parent();
+      m = p ? Of(p) * local : local;
+    }
+    return m;
+  }
+
+ private:
+  std::unordered_map<const Transform*, Matrix4x4> known_;
+};
+
 }  // namespace
 
 struct Renderer::Impl {
   Shader lit, depth, sky, quad;
   unsigned emptyVao = 0;
-  unsigned quadVao = 0, quadVbo = 0;
+  unsigned quadVao = 0, quadVbo = 0, quadIbo = 0;
+  size_t quadIndexQuads = 0;  // quads the index buffer covers
   unsigned whiteTex = 0;
   bool ready = false;
 
@@ -108,8 +159,9 @@ struct Renderer::Impl {
 
   std::set<const Mesh*> badMeshes;  // logged once each
   std::set<unsigned> mipmapped;     // texture names with a mip chain
-  std::vector<float> quadVerts;
+  std::vector<QuadVertex> quadVerts;
   DeformSet deform;  // this frame's squash and stretch
+  WorldMatrices world;
   unsigned instanceVbo = 0;
   std::vector<float> instances;
 
@@ -319,15 +371,18 @@ bool Renderer::InitGL() {
   gl::GenVertexArrays(1, &I.emptyVao);
   gl::GenVertexArrays(1, &I.quadVao);
   gl::GenBuffers(1, &I.quadVbo);
+  gl::GenBuffers(1, &I.quadIbo);
   gl::BindVertexArray(I.quadVao);
   gl::BindBuffer(GL_ARRAY_BUFFER, I.quadVbo);
-  const GLsizei stride = 8 * sizeof(float);
+  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, I.quadIbo);
+  const GLsizei stride = sizeof(QuadVertex);
   gl::EnableVertexAttribArray(0);
-  gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, x)));
   gl::EnableVertexAttribArray(1);
-  gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
+  gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, u)));
   gl::EnableVertexAttribArray(2);
-  gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+  gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(QuadVertex, rgba)));
   gl::BindVertexArray(0);
 
   const uint8_t white[4] = {255, 255, 255, 255};
@@ -350,6 +405,9 @@ void Renderer::ReleaseGL() {
   if (I.emptyVao) gl::DeleteVertexArrays(1, &I.emptyVao);
   if (I.quadVao) gl::DeleteVertexArrays(1, &I.quadVao);
   if (I.quadVbo) gl::DeleteBuffers(1, &I.quadVbo);
+  if (I.quadIbo) gl::DeleteBuffers(1, &I.quadIbo);
+  I.quadIbo = 0;
+  I.quadIndexQuads = 0;
   if (I.whiteTex) gl::DeleteTextures(1, &I.whiteTex);
   if (I.instanceVbo) gl::DeleteBuffers(1, &I.instanceVbo);
   I.emptyVao = I.quadVao = I.quadVbo = I.whiteTex = I.instanceVbo = 0;
@@ -392,6 +450,19 @@ unsigned Renderer::Upload(Texture& t, bool mipmaps) {
       gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
       I.mipmapped.insert(t.glId);
     }
+    return t.glId;
+  }
+  int y0 = 0, y1 = 0;
+  const bool mipmapped = t.glId && I.mipmapped.count(t.glId);
+  if (t.glId && t.ChangedRows(y0, y1) && (!mipmaps || mipmapped)) {
+    // Only some rows changed (a glyph joined an atlas page): send those.
+    gl::BindTexture(GL_TEXTURE_2D, t.glId);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (y1 > y0)
+      gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, t.width, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                        t.pixels.data() + static_cast<size_t>(y0) * t.width * 4);
+    if (mipmapped) gl::GenerateMipmap(GL_TEXTURE_2D);
+    t.uploadedVersion = t.version;
     return t.glId;
   }
   if (!t.glId) {
@@ -448,9 +519,9 @@ void Renderer::DrawQuads(const std::vector<Quad2D>& quads, int w, int h) {
     gl::Disable(GL_CULL_FACE);
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    std::vector<float>& v = I.quadVerts;
+    std::vector<QuadVertex>& v = I.quadVerts;
     v.clear();
-    v.reserve(quads.size() * 48);
+    v.reserve(quads.size() * 4);
     for (const Quad2D& q : quads) {
       Vector2 c = q.rect.center();
       float hw = q.rect.width * 0.5f, hh = q.rect.height * 0.5f;
@@ -459,17 +530,27 @@ void Renderer::DrawQuads(const std::vector<Quad2D>& quads, int w, int h) {
       const float cx[4] = {-hw, hw, hw, -hw}, cy[4] = {-hh, -hh, hh, hh};
       const float u[4] = {q.uv.x, q.uv.xMax(), q.uv.xMax(), q.uv.x};
       const float t[4] = {q.uv.y, q.uv.y, q.uv.yMax(), q.uv.yMax()};
-      for (int k : {0, 1, 2, 0, 2, 3}) {
-        v.insert(v.end(), {c.x + cx[k] * ca - cy[k] * sa, c.y + cx[k] * sa + cy[k] * ca, u[k], t[k], q.color.r,
-                           q.color.g, q.color.b, q.color.a});
-      }
+      const uint8_t rgba[4] = {ColorByte(q.color.r), ColorByte(q.color.g), ColorByte(q.color.b), ColorByte(q.color.a)};
+      for (int k = 0; k < 4; ++k)
+        v.push_back({c.x + cx[k] * ca - cy[k] * sa, c.y + cx[k] * sa + cy[k] * ca, u[k], t[k],
+                     {rgba[0], rgba[1], rgba[2], rgba[3]}});
     }
     I.quad.Use();
     I.quad.Set("uScreen", Vector2{static_cast<float>(w), static_cast<float>(h)});
     I.quad.Set("uTex", 0);
     gl::BindVertexArray(I.quadVao);
+    if (I.quadIndexQuads < quads.size()) {
+      // Two triangles a quad over its four corners; the list only grows.
+      I.quadIndexQuads = std::max({quads.size(), I.quadIndexQuads * 2, size_t{1024}});
+      std::vector<uint32_t> idx;
+      idx.reserve(I.quadIndexQuads * 6);
+      for (uint32_t k = 0; k < I.quadIndexQuads; ++k)
+        for (uint32_t c : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(k * 4 + c);
+      gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
+    }
     gl::BindBuffer(GL_ARRAY_BUFFER, I.quadVbo);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+    Stream(GL_ARRAY_BUFFER, v);
     gl::ActiveTexture(GL_TEXTURE0);
     // Runs of quads with the same picture and clip go in one call.
     size_t i = 0;
@@ -489,7 +570,8 @@ void Renderer::DrawQuads(const std::vector<Quad2D>& quads, int w, int h) {
         gl::Disable(GL_SCISSOR_TEST);
       }
       gl::BindTexture(GL_TEXTURE_2D, first.texture ? Upload(*first.texture) : I.whiteTex);
-      gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(i * 6), static_cast<GLsizei>((j - i) * 6));
+      gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>((j - i) * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(i * 6 * sizeof(uint32_t)));
       ++stats_.drawCalls;
       i = j;
     }
@@ -529,6 +611,77 @@ void Renderer::OnDraw() {
   stats_.msaaSamples = multisample ? I.samples : 0;
   const unsigned drawFbo = multisample ? I.msFbo : I.resolveFbo;
 
+  // Pictures and meshes go to the GPU before the frame's first draw. A GL
+  // driver with a thread of its own (Mesa's) makes an upload wait until that
+  // thread has caught up, which costs nothing while the frame has queued no
+  // work yet.
+  for (const Quad2D& q : DrawList2D::Get().quads)
+    if (q.texture) Upload(*q.texture);
+  std::vector<DrawItem> opaque, transparent;
+  Vector3 camPos, lo, hi;
+  bool haveBounds = false;
+  Light* light = nullptr;
+  bool shadowsOn = false;
+  if (cam) {
+    // What is drawn this frame.
+    const double own0 = Time::threadCpuMicros();
+    camPos = cam->transform()->position();
+    // Squash and stretch bends the model matrix of everything below a deformer.
+    I.deform.Collect();
+    I.world.Clear();
+    for (MeshRenderer* r : MeshRenderer::Enabled()) {
+      if (!r->isActiveAndEnabled()) continue;
+      Mesh* m = r->drawnMesh();
+      if (!m || !I.UploadMesh(*m)) continue;
+      r->MarkDrawn(Time::frameCount);
+      const Matrix4x4& world = I.world.Of(r->transform());
+      DrawItem item{r, m, I.deform.Model(r->transform(), world), 0.0f};
+      std::shared_ptr<Texture> tex = r->material.ResolvedTexture();
+      item.texture = tex ? Upload(*tex, true) : I.whiteTex;
+      item.mirrored = Det3(item.model) < 0.0f;
+      const MeshBounds b = m->bounds().Transformed(world);
+      item.distance = Vector3::Distance(b.center, camPos);
+      (r->material.transparent() ? transparent : opaque).push_back(item);
+      Vector3 bmin = b.min(), bmax = b.max();
+      if (!haveBounds) {
+        lo = bmin;
+        hi = bmax;
+        haveBounds = true;
+      } else {
+        lo = {std::min(lo.x, bmin.x), std::min(lo.y, bmin.y), std::min(lo.z, bmin.z)};
+        hi = {std::max(hi.x, bmax.x), std::max(hi.y, bmax.y), std::max(hi.z, bmax.z)};
+      }
+    }
+
+    // Shadow map of the sun, fitted around everything drawn.
+    light = Light::main();
+    shadowsOn = light && light->shadows && light->shadowStrength > 0.0f && haveBounds && I.EnsureShadowMap(shadowMapSize);
+
+    // Objects sharing a mesh, a picture and a facing are drawn in one
+    // instanced call; those that cast shadows come first in each mesh's run so
+    // the shadow pass draws them in one call too. See-through objects go far
+    // to near, one by one.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+      if (a.mesh != b.mesh) return a.mesh < b.mesh;
+      if (a.renderer->castShadows != b.renderer->castShadows) return a.renderer->castShadows;
+      if (a.texture != b.texture) return a.texture < b.texture;
+      return a.mirrored < b.mirrored;
+    });
+    std::sort(transparent.begin(), transparent.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    I.instances.clear();
+    int next = 0;
+    for (auto* list : {&opaque, &transparent})
+      for (DrawItem& it : *list) {
+        it.instance = next++;
+        AppendInstance(I.instances, it, shadowsOn);
+      }
+    if (!I.instanceVbo) gl::GenBuffers(1, &I.instanceVbo);
+    gl::BindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
+    Stream(GL_ARRAY_BUFFER, I.instances);
+    ownUs += Time::threadCpuMicros() - own0;
+  }
+
   // --- 3D ----------------------------------------------------------------
   gl::BindFramebuffer(GL_FRAMEBUFFER, drawFbo);
   gl::Viewport(0, 0, w, h);
@@ -558,66 +711,6 @@ void Renderer::OnDraw() {
       }
     }
 
-    // What is drawn this frame.
-    const double own0 = Time::threadCpuMicros();
-    std::vector<DrawItem> opaque, transparent;
-    const Vector3 camPos = cam->transform()->position();
-    bool haveBounds = false;
-    Vector3 lo, hi;
-    // Squash and stretch bends the model matrix of everything below a deformer.
-    I.deform.Collect();
-    for (MeshRenderer* r : MeshRenderer::Enabled()) {
-      if (!r->isActiveAndEnabled()) continue;
-      Mesh* m = r->drawnMesh();
-      if (!m || !I.UploadMesh(*m)) continue;
-      r->MarkDrawn(Time::frameCount);
-      DrawItem item{r, m, I.deform.Model(r->transform()), 0.0f};
-      std::shared_ptr<Texture> tex = r->material.ResolvedTexture();
-      item.texture = tex ? Upload(*tex, true) : I.whiteTex;
-      item.mirrored = Det3(item.model) < 0.0f;
-      MeshBounds b = r->worldBounds();
-      item.distance = Vector3::Distance(b.center, camPos);
-      (r->material.transparent() ? transparent : opaque).push_back(item);
-      Vector3 bmin = b.min(), bmax = b.max();
-      if (!haveBounds) {
-        lo = bmin;
-        hi = bmax;
-        haveBounds = true;
-      } else {
-        lo = {std::min(lo.x, bmin.x), std::min(lo.y, bmin.y), std::min(lo.z, bmin.z)};
-        hi = {std::max(hi.x, bmax.x), std::max(hi.y, bmax.y), std::max(hi.z, bmax.z)};
-      }
-    }
-
-    // Shadow map of the sun, fitted around everything drawn.
-    Light* light = Light::main();
-    const bool shadowsOn =
-        light && light->shadows && light->shadowStrength > 0.0f && haveBounds && I.EnsureShadowMap(shadowMapSize);
-
-    // Objects sharing a mesh, a picture and a facing are drawn in one
-    // instanced call; those that cast shadows come first in each mesh's run so
-    // the shadow pass draws them in one call too. See-through objects go far
-    // to near, one by one.
-    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-      if (a.mesh != b.mesh) return a.mesh < b.mesh;
-      if (a.renderer->castShadows != b.renderer->castShadows) return a.renderer->castShadows;
-      if (a.texture != b.texture) return a.texture < b.texture;
-      return a.mirrored < b.mirrored;
-    });
-    std::sort(transparent.begin(), transparent.end(),
-              [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
-    I.instances.clear();
-    int next = 0;
-    for (auto* list : {&opaque, &transparent})
-      for (DrawItem& it : *list) {
-        it.instance = next++;
-        AppendInstance(I.instances, it, shadowsOn);
-      }
-    if (!I.instanceVbo) gl::GenBuffers(1, &I.instanceVbo);
-    gl::BindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.instances.size() * sizeof(float)),
-                   I.instances.empty() ? nullptr : I.instances.data(), GL_STREAM_DRAW);
-    ownUs += Time::threadCpuMicros() - own0;
     // Draws count instances of the mesh from the item's instance on.
     auto drawRun = [&](const DrawItem& it, int count) {
       gl::BindVertexArray(it.mesh->vao);
@@ -627,7 +720,6 @@ void Renderer::OnDraw() {
       ++stats_.drawCalls;
       return indices / 3 * count;
     };
-
     Matrix4x4 lightViewProj;
     float shadowTexel = 0.0f, normalBias = 0.0f;
     if (shadowsOn) {

@@ -34,6 +34,30 @@ Texture::~Texture() {
   gl::UploadedTextures().erase(this);
 }
 
+void Texture::MarkRowsChanged(int y0, int y1) {
+  y0 = std::clamp(y0, 0, height);
+  y1 = std::clamp(y1, y0, height);
+  if (uploadedVersion != 0 && rowsBase_ == uploadedVersion && rowsVersion_ == version) {
+    rowsFrom_ = std::min(rowsFrom_, y0);
+    rowsTo_ = std::max(rowsTo_, y1);
+  } else {
+    // A new run of marks; a change before it that was not marked needs every row.
+    const bool clean = uploadedVersion == version;
+    rowsBase_ = uploadedVersion;
+    rowsFrom_ = clean ? y0 : 0;
+    rowsTo_ = clean ? y1 : height;
+  }
+  ++version;
+  rowsVersion_ = version;
+}
+
+bool Texture::ChangedRows(int& y0, int& y1) const {
+  if (uploadedVersion == 0 || rowsBase_ != uploadedVersion || rowsVersion_ != version) return false;
+  y0 = rowsFrom_;
+  y1 = rowsTo_;
+  return true;
+}
+
 Texture::Texture(const Texture& o)
     : width(o.width), height(o.height), pixels(o.pixels), filter(o.filter), version(o.version), name(o.name) {}
 

@@ -27,6 +27,13 @@ class Texture {
   bool filter = true;
   /// Bumped by whoever changes pixels, so the renderer uploads again.
   uint32_t version = 1;
+  /// Bumps version for a change within rows [y0, y1) (counted from the
+  /// bottom, as stored). While every change since the last upload came
+  /// through here, the renderer sends only the rows they touched.
+  void MarkRowsChanged(int y0, int y1);
+  /// The rows changed since the last upload, when known: false when the
+  /// whole picture has to go (never uploaded, or changed by a plain bump).
+  bool ChangedRows(int& y0, int& y1) const;
   std::string name;
 
   /// Decodes PNG/JPEG bytes (stb_image); nullptr and why (one line) on bad data
@@ -42,6 +49,11 @@ class Texture {
   // Renderer state; 0 while not uploaded.
   unsigned glId = 0;
   uint32_t uploadedVersion = 0;
+
+ private:
+  // The rows marked since the upload of rowsBase_, up to version rowsVersion_.
+  uint32_t rowsBase_ = 0, rowsVersion_ = 0;
+  int rowsFrom_ = 0, rowsTo_ = 0;
 };
 
 }  // namespace Arena

@@ -207,7 +207,7 @@ void Font::ToAtlas(Glyph& g) {
     px = py = 1;
     a.x = P;  // the next glyph starts a new page
   } else {
-    if (!a.pages.empty() && a.x + g.w + 1 > P) {
+    if (!a.pages.empty() && a.x + g.w + 2 > P) {  // ink plus its clear column on the right
       a.y += a.shelf;
       a.x = 0;
       a.shelf = 0;
@@ -229,7 +229,7 @@ void Font::ToAtlas(Glyph& g) {
     const uint8_t* src = &g.bitmap[static_cast<size_t>(r) * g.w];
     for (int c = 0; c < g.w; ++c) dst[c * 4 + 3] = src[c];
   }
-  ++page->version;
+  page->MarkRowsChanged(H - py - g.h, H - py);
   g.page = page;
   g.uv = Rect{static_cast<float>(px) / W, static_cast<float>(H - py - g.h) / H, static_cast<float>(g.w) / W,
               static_cast<float>(g.h) / H};

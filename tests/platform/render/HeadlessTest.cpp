@@ -127,6 +127,42 @@ TEST(Texture, SolidAndBadBytes) {
   EXPECT_EQ(m.ResolvedTexture(), nullptr);
 }
 
+TEST(Texture, ChangedRowsCoverEveryMarkSinceTheLastUpload) {
+  Texture t(8, 100);
+  int y0 = -1, y1 = -1;
+  auto upload = [&] { t.uploadedVersion = t.version; };  // what the renderer records
+  // Never uploaded: the whole picture goes, marked or not.
+  t.MarkRowsChanged(10, 20);
+  EXPECT_FALSE(t.ChangedRows(y0, y1));
+  upload();
+  // Marks after an upload add up; rows are clamped to the picture.
+  t.MarkRowsChanged(40, 50);
+  t.MarkRowsChanged(30, 35);
+  t.MarkRowsChanged(90, 130);
+  ASSERT_TRUE(t.ChangedRows(y0, y1));
+  EXPECT_EQ(y0, 30);
+  EXPECT_EQ(y1, 100);
+  // The next upload starts a new run.
+  upload();
+  t.MarkRowsChanged(5, 6);
+  ASSERT_TRUE(t.ChangedRows(y0, y1));
+  EXPECT_EQ(y0, 5);
+  EXPECT_EQ(y1, 6);
+  // A plain bump after the marks: nobody knows which rows changed.
+  ++t.version;
+  EXPECT_FALSE(t.ChangedRows(y0, y1));
+  // ... nor when marks follow a plain bump made since the upload.
+  t.MarkRowsChanged(5, 6);
+  ASSERT_TRUE(t.ChangedRows(y0, y1));
+  EXPECT_EQ(y0, 0);
+  EXPECT_EQ(y1, 100);
+  // A copy is a picture never uploaded.
+  upload();
+  t.MarkRowsChanged(1, 2);
+  Texture copy(t);
+  EXPECT_FALSE(copy.ChangedRows(y0, y1));
+}
+
 TEST(Texture, PngRoundTripKeepsRowsBottomToTop) {
   const int w = 4, h = 3;
   std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 0);

@@ -128,6 +128,26 @@ TEST_F(FontTest, ComposedGlyphsRebuildTheLineFromTheAtlas) {
   }
 }
 
+TEST_F(FontTest, ANewGlyphMarksOnlyItsRowsOfThePage) {
+  Font* font = Font::Get(23, false);
+  ASSERT_NE(font, nullptr);
+  Font::Line first = font->Compose("a");
+  ASSERT_EQ(first.glyphs.size(), 1u);
+  Texture& page = *first.glyphs[0].page;
+  page.uploadedVersion = page.version;  // as if the renderer had sent it
+  Font::Line next = font->Compose("Qb");
+  ASSERT_EQ(next.glyphs.size(), 2u);
+  int y0 = 0, y1 = 0;
+  ASSERT_TRUE(page.ChangedRows(y0, y1));
+  EXPECT_LT(y1 - y0, page.height / 4);
+  for (const Font::PlacedGlyph& g : next.glyphs) {
+    if (g.page.get() != &page) continue;  // a glyph that opened a new page
+    const int bottom = static_cast<int>(g.uv.y * page.height + 0.5f);
+    EXPECT_GE(bottom, y0);
+    EXPECT_LE(bottom + g.h, y1);
+  }
+}
+
 TEST_F(FontTest, AtlasGrowsByPagesAndKeepsGlyphsApart) {
   // Enough large glyphs to fill more than one page: every glyph keeps its
   // own pixels with a clear border, and pages never move a placed glyph.
