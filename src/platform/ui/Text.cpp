@@ -63,6 +63,12 @@ void WrapParagraph(Font& font, const std::string& para, float maxWidth, std::vec
   out.push_back(line);
 }
 
+// The scale a text's glyphs are rendered at while its scale changes from one
+// frame to the next (a pop or a pulse): the nearest step of a quarter octave
+// at or above it. An animated text then renders a few sizes shared by every
+// such animation, not fresh glyphs (and atlas uploads) every frame.
+float AnimatedRasterScale(float scale) { return std::exp2(std::ceil(std::log2(scale) * 4.0f) / 4.0f); }
+
 }  // namespace
 
 Text::Layout Text::Build(int size, float width, float height, float pixelScale) const {
@@ -168,11 +174,15 @@ float Text::preferredHeight() {
 void Text::Populate(const UiDrawContext& ctx) {
   if (text.empty() || !ctx.out) return;
   // Glyphs are rendered at the screen size of the text, so they stay sharp
-  // at any canvas scale.
-  float scale = std::max(0.01f, ctx.world.scaleY());
+  // at any canvas scale; while that scale is changing they come from the
+  // step above it, drawn a little smaller, until it holds for a frame.
+  const float scale = std::max(0.01f, ctx.world.scaleY());
+  const bool animated = drawnScale_ > 0.0f && scale != drawnScale_;
+  drawnScale_ = scale;
+  const float raster = animated ? AnimatedRasterScale(scale) : scale;
   const Rect& r = ctx.rect;
-  const Layout& l = ComputeLayout(r.width, r.height, scale);
-  int px = std::max(1, static_cast<int>(std::lround(l.fontSize * scale)));
+  const Layout& l = ComputeLayout(r.width, r.height, raster);
+  int px = std::max(1, static_cast<int>(std::lround(l.fontSize * raster)));
   Font* font = Font::Get(px, fontStyle == FontStyle::Bold);
   if (!font || l.lines.empty()) return;
   int col = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
@@ -181,7 +191,8 @@ void Text::Populate(const UiDrawContext& ctx) {
   else if (row == 1) top = r.y + (r.height + l.height) * 0.5f;
   else top = r.y + l.height;
   Color c = drawColor();
-  float inv = 1.0f / scale;
+  const float inv = 1.0f / raster;       // local units per glyph pixel
+  const float toLocal = 1.0f / scale;   // local units per screen pixel
   // The lines' glyphs are placed once per layout and font, then only drawn.
   if (composedFont_ != font || composedLines_ != l.lines) {
     composedFont_ = font;
@@ -201,7 +212,7 @@ void Text::Populate(const UiDrawContext& ctx) {
     float x = col == 0 ? r.x : (col == 1 ? r.x + (r.width - w) * 0.5f : r.xMax() - w);
     float y = top - i * l.lineHeight - h;
     // Whole screen pixels keep the glyphs crisp when unrotated.
-    Rect q{std::round(x * scale) * inv, std::round(y * scale) * inv, w, h};
+    Rect q{std::round(x * scale) * toLocal, std::round(y * scale) * toLocal, w, h};
     auto emit = [&](Vector2 at, Color color) {
       for (const Font::PlacedGlyph& g : line.glyphs)
         ctx.AddQuad(Rect{at.x + g.x * inv, at.y + (line.height - g.y - g.h) * inv, g.w * inv, g.h * inv}, color,

@@ -77,6 +77,8 @@ class Text : public Graphic {
   Key key_{};
   bool hasLayout_ = false;
   Layout layout_;
+  // Screen scale of the last draw (0: not drawn yet).
+  float drawnScale_ = 0.0f;
   // The drawn lines' glyphs, for the font and lines they were placed for.
   Font* composedFont_ = nullptr;
   std::vector<std::string> composedLines_;

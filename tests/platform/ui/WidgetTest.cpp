@@ -211,6 +211,47 @@ TEST_F(WidgetTest, BestFitPicksTheLargestSizeThatFits) {
   EXPECT_EQ(text->CurrentLayout().fontSize, 8);
 }
 
+TEST_F(WidgetTest, ATextUnderAScaleTweenReusesItsGlyphsUntilTheScaleHolds) {
+  if (!Font::Get(20, false)) GTEST_SKIP() << "DejaVu fonts not installed";
+  Canvas* c = MakeCanvas();
+  RectTransform* rt = MakeRect(Rt(c), "Score", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 80}, false);
+  auto* text = rt->gameObject()->AddComponent<Text>();
+  text->text = "Pop 42";
+  text->fontSize = 40;
+  // The glyphs a pass draws: where they are in the atlas, and how tall on screen.
+  struct Drawn {
+    std::vector<Rect> uvs;
+    float height = 0;
+  };
+  auto draw = [&](float scale) {
+    rt->SetLocalScale({scale, scale, 1});
+    DrawList2D::Get().Clear();
+    UiSystem::Get().Run(true);
+    Drawn d;
+    for (const Quad2D& q : DrawList2D::Get().quads) {
+      d.uvs.push_back(q.uv);
+      d.height = std::max(d.height, q.rect.height);
+    }
+    DrawList2D::Get().Clear();
+    return d;
+  };
+  const Drawn rest = draw(1.0f);
+  ASSERT_FALSE(rest.uvs.empty());
+  // A pop runs through 0.80 and 0.82: both draw the glyphs of one size,
+  // shrunk to the scale of the frame.
+  const Drawn a = draw(0.80f), b = draw(0.82f);
+  EXPECT_EQ(a.uvs, b.uvs);
+  EXPECT_NE(a.uvs, rest.uvs);
+  EXPECT_NEAR(b.height / a.height, 0.82f / 0.80f, 0.01f);
+  // The scale holds for a frame: glyphs of the exact size, whole pixels tall.
+  const Drawn held = draw(0.82f);
+  EXPECT_NE(held.uvs, b.uvs);
+  EXPECT_FLOAT_EQ(held.height, std::round(held.height));
+  // Back at rest: the glyphs it was first drawn with.
+  EXPECT_EQ(draw(1.0f).uvs, rest.uvs);
+  EXPECT_EQ(draw(1.0f).uvs, rest.uvs);
+}
+
 TEST_F(WidgetTest, TextWrapsAccentedWordsAndAligns) {
   if (!Font::Get(20, false)) GTEST_SKIP() << "DejaVu fonts not installed";
   Canvas* c = MakeCanvas();
