@@ -40,7 +40,6 @@
   X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                         \
   X(PFNGLBINDBUFFERPROC, BindBuffer)                                               \
   X(PFNGLBUFFERDATAPROC, BufferData)                                               \
-  X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                                         \
   X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                                     \
   X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                               \
   X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                                     \

@@ -40,8 +40,13 @@ void MeshRenderer::Reflect(Fields& f) {
 }
 
 Mesh* MeshRenderer::drawnMesh() const {
-  MeshFilter* mf = GetComponent<MeshFilter>();
-  return mf ? mf->sharedMesh() : nullptr;
+  // Asked for every drawn object every frame: the filter is looked up again
+  // only once a component came or went somewhere.
+  if (filterVersion_ != GameObject::hierarchyVersion()) {
+    filter_ = GetComponent<MeshFilter>();
+    filterVersion_ = GameObject::hierarchyVersion();
+  }
+  return filter_ ? filter_->sharedMesh() : nullptr;
 }
 
 MeshBounds MeshRenderer::worldBounds() const {

@@ -1,6 +1,7 @@
 #pragma once
 // Draws the object's MeshFilter mesh with a material, from the main camera.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -8,6 +9,8 @@
 #include "platform/render/Mesh.h"
 
 namespace Arena {
+
+class MeshFilter;
 
 class MeshRenderer : public Behaviour {
  public:
@@ -43,6 +46,8 @@ class MeshRenderer : public Behaviour {
 
  private:
   void Unlist();
+  mutable MeshFilter* filter_ = nullptr;
+  mutable uint64_t filterVersion_ = 0;  // GameObject::hierarchyVersion() when filter_ was looked up
   long long drawnFrame_ = -2;
   static inline long long anyDrawnFrame_ = -2;
 };

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <set>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Debug.h"
@@ -28,13 +27,6 @@
 namespace Arena {
 
 namespace {
-
-Matrix4x4 Transposed(const Matrix4x4& a) {
-  Matrix4x4 r;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) r.at(i, j) = a.at(j, i);
-  return r;
-}
 
 float Det3(const Matrix4x4& m) {
   return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
@@ -69,13 +61,25 @@ constexpr int kInstanceFloats = 37;
 
 void AppendInstance(std::vector<float>& out, const DrawItem& it, bool shadowsOn) {
   const Material& mat = it.renderer->material;
-  Matrix4x4 n = Transposed(it.model.inverse());
-  out.insert(out.end(), it.model.m, it.model.m + 16);
-  for (int c = 0; c < 3; ++c) out.insert(out.end(), n.m + c * 4, n.m + c * 4 + 3);
-  out.insert(out.end(), {mat.color.r, mat.color.g, mat.color.b, mat.color.a});
-  out.insert(out.end(), {mat.emission.r, mat.emission.g, mat.emission.b, mat.smoothness});
-  out.insert(out.end(), {mat.tiling.x, mat.tiling.y, mat.lit ? 1.0f : 0.0f,
-                         shadowsOn && it.renderer->receiveShadows ? 1.0f : 0.0f});
+  const size_t at = out.size();
+  out.resize(at + kInstanceFloats);
+  float* d = &out[at];
+  const Matrix4x4& m = it.model;
+  std::copy(m.m, m.m + 16, d);
+  // The normal matrix: the inverse transpose of the model's 3x3 part, whose
+  // columns are the cross products of the model's columns over its determinant.
+  const Vector3 a0{m.at(0, 0), m.at(1, 0), m.at(2, 0)}, a1{m.at(0, 1), m.at(1, 1), m.at(2, 1)},
+      a2{m.at(0, 2), m.at(1, 2), m.at(2, 2)};
+  const Vector3 n0 = Vector3::Cross(a1, a2), n1 = Vector3::Cross(a2, a0), n2 = Vector3::Cross(a0, a1);
+  const float det = Vector3::Dot(a0, n0);
+  const float k = det != 0.0f ? 1.0f / det : 1.0f;
+  const float normal[9] = {n0.x * k, n0.y * k, n0.z * k, n1.x * k, n1.y * k, n1.z * k, n2.x * k, n2.y * k, n2.z * k};
+  std::copy(normal, normal + 9, d + 16);
+  const float rest[12] = {mat.color.r,    mat.color.g,    mat.color.b,    mat.color.a,
+                          mat.emission.r, mat.emission.g, mat.emission.b, mat.smoothness,
+                          mat.tiling.x,   mat.tiling.y,   mat.lit ? 1.0f : 0.0f,
+                          shadowsOn && it.renderer->receiveShadows ? 1.0f : 0.0f};
+  std::copy(rest, rest + 12, d + 25);
 }
 
 // Points a mesh's instance attributes at the instances from first on.
@@ -93,22 +97,6 @@ void PointInstances(unsigned buffer, int first) {
   gl::VertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, at(33));
 }
 
-// Fills the buffer bound to target with this frame's bytes, in pieces of a
-// few kilobytes. A GL driver that runs on a thread of its own (Mesa's) queues
-// small calls and returns at once, but has to stop and wait for its thread to
-// catch up before it takes one large block of data; the pieces keep the
-// frame's streamed vertices and instances on the queue.
-template <typename T>
-void Stream(GLenum target, const std::vector<T>& values) {
-  constexpr size_t kPiece = 4096;
-  const size_t bytes = values.size() * sizeof(T);
-  gl::BufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
-  const auto* data = reinterpret_cast<const uint8_t*>(values.data());
-  for (size_t at = 0; at < bytes; at += kPiece)
-    gl::BufferSubData(target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(std::min(kPiece, bytes - at)),
-                      data + at);
-}
-
 // One corner of a screen quad: position in pixels, texture coordinates, and
 // the colour as four bytes (the quad shader reads them as 0..1).
 struct QuadVertex {
@@ -121,23 +109,65 @@ uint8_t ColorByte(float c) { return static_cast<uint8_t>(std::lround(Mathf::Clam
 
 // Local-to-world matrices of one draw phase. Nothing moves while a frame is
 // drawn, so each transform's matrix is worked out once and its children build
-// on it: a fan's limbs share its body, the fans share the stand.
+// on it: a fan's limbs share its body, the fans share the stand. An open
+// addressing table kept from frame to frame; a new frame only moves the mark
+// of what is current.
 class WorldMatrices {
  public:
-  void Clear() { known_.clear(); }
-  const Matrix4x4& Of(const Transform* t) {
-    auto [it, fresh] = known_.try_emplace(t);
-    Matrix4x4& m = it->second;  // stays put while parents are added
-    if (fresh) {
-      const Matrix4x4 local = Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
-      const Transform* p = t->parent();
-      m = p ? Of(p) * local : local;
+  void Clear() {
+    ++frame_;
+    used_ = 0;
+  }
+  Matrix4x4 Of(const Transform* t) {
+    // Up to the nearest ancestor already worked out, then down again.
+    chain_.clear();
+    const Matrix4x4* known = nullptr;
+    for (const Transform* x = t; x && !(known = Find(x)); x = x->parent()) chain_.push_back(x);
+    Matrix4x4 m = known ? *known : Matrix4x4();
+    for (size_t i = chain_.size(); i-- > 0;) {
+      const Transform* x = chain_[i];
+      const Matrix4x4 local = Matrix4x4::TRS(x->localPosition(), x->localRotation(), x->localScale());
+      m = known || i + 1 < chain_.size() ? m * local : local;
+      Insert(x, m);
     }
     return m;
   }
 
  private:
-  std::unordered_map<const Transform*, Matrix4x4> known_;
+  struct Slot {
+    const Transform* key = nullptr;
+    uint64_t frame = 0;  // the slot holds this frame's matrix when equal to frame_
+    Matrix4x4 world;
+  };
+  size_t Home(const Transform* t) const {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull) & (slots_.size() - 1);
+  }
+  const Matrix4x4* Find(const Transform* t) const {
+    if (slots_.empty()) return nullptr;
+    for (size_t i = Home(t);; i = (i + 1) & (slots_.size() - 1)) {
+      const Slot& s = slots_[i];
+      if (s.frame != frame_) return nullptr;
+      if (s.key == t) return &s.world;
+    }
+  }
+  void Insert(const Transform* t, const Matrix4x4& m) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    size_t i = Home(t);
+    while (slots_[i].frame == frame_) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = {t, frame_, m};
+    ++used_;
+  }
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(1024, old.size() * 2), Slot{});
+    used_ = 0;
+    for (const Slot& s : old)
+      if (s.frame == frame_) Insert(s.key, s.world);
+  }
+  std::vector<Slot> slots_;
+  std::vector<const Transform*> chain_;
+  uint64_t frame_ = 1;
+  size_t used_ = 0;
 };
 
 }  // namespace
@@ -511,18 +541,13 @@ void Renderer::FinishQuads() {
   list.Clear();
 }
 
-void Renderer::DrawQuads(const std::vector<Quad2D>& quads, int w, int h) {
-  if (quads.empty()) return;
+void Renderer::UploadQuads(const std::vector<Quad2D>& ui, const std::vector<Quad2D>& flash) {
   Impl& I = *impl_;
-  {
-    gl::Disable(GL_DEPTH_TEST);
-    gl::Disable(GL_CULL_FACE);
-    gl::Enable(GL_BLEND);
-    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    std::vector<QuadVertex>& v = I.quadVerts;
-    v.clear();
-    v.reserve(quads.size() * 4);
-    for (const Quad2D& q : quads) {
+  std::vector<QuadVertex>& v = I.quadVerts;
+  v.clear();
+  v.reserve((ui.size() + flash.size()) * 4);
+  for (const auto* list : {&ui, &flash})
+    for (const Quad2D& q : *list) {
       Vector2 c = q.rect.center();
       float hw = q.rect.width * 0.5f, hh = q.rect.height * 0.5f;
       float a = q.rotationDeg * Mathf::Deg2Rad, ca = std::cos(a), sa = std::sin(a);
@@ -534,49 +559,62 @@ void Renderer::DrawQuads(const std::vector<Quad2D>& quads, int w, int h) {
       for (int k = 0; k < 4; ++k)
         v.push_back({c.x + cx[k] * ca - cy[k] * sa, c.y + cx[k] * sa + cy[k] * ca, u[k], t[k],
                      {rgba[0], rgba[1], rgba[2], rgba[3]}});
+      if (q.texture) Upload(*q.texture);
     }
-    I.quad.Use();
-    I.quad.Set("uScreen", Vector2{static_cast<float>(w), static_cast<float>(h)});
-    I.quad.Set("uTex", 0);
-    gl::BindVertexArray(I.quadVao);
-    if (I.quadIndexQuads < quads.size()) {
-      // Two triangles a quad over its four corners; the list only grows.
-      I.quadIndexQuads = std::max({quads.size(), I.quadIndexQuads * 2, size_t{1024}});
-      std::vector<uint32_t> idx;
-      idx.reserve(I.quadIndexQuads * 6);
-      for (uint32_t k = 0; k < I.quadIndexQuads; ++k)
-        for (uint32_t c : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(k * 4 + c);
-      gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
-                     GL_STATIC_DRAW);
-    }
-    gl::BindBuffer(GL_ARRAY_BUFFER, I.quadVbo);
-    Stream(GL_ARRAY_BUFFER, v);
-    gl::ActiveTexture(GL_TEXTURE0);
-    // Runs of quads with the same picture and clip go in one call.
-    size_t i = 0;
-    const size_t n = quads.size();
-    while (i < n) {
-      const Quad2D& first = quads[i];
-      size_t j = i + 1;
-      while (j < n && quads[j].texture == first.texture && quads[j].clipped == first.clipped &&
-             (!first.clipped || quads[j].clip == first.clip))
-        ++j;
-      if (first.clipped) {
-        int x0 = static_cast<int>(std::floor(first.clip.x)), y0 = static_cast<int>(std::floor(first.clip.y));
-        int x1 = static_cast<int>(std::ceil(first.clip.xMax())), y1 = static_cast<int>(std::ceil(first.clip.yMax()));
-        gl::Enable(GL_SCISSOR_TEST);
-        gl::Scissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
-      } else {
-        gl::Disable(GL_SCISSOR_TEST);
-      }
-      gl::BindTexture(GL_TEXTURE_2D, first.texture ? Upload(*first.texture) : I.whiteTex);
-      gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>((j - i) * 6), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(i * 6 * sizeof(uint32_t)));
-      ++stats_.drawCalls;
-      i = j;
-    }
-    gl::Disable(GL_SCISSOR_TEST);
+  if (v.empty()) return;
+  const size_t quads = v.size() / 4;
+  gl::BindVertexArray(I.quadVao);
+  if (I.quadIndexQuads < quads) {
+    // Two triangles a quad over its four corners; the list only grows.
+    I.quadIndexQuads = std::max({quads, I.quadIndexQuads * 2, size_t{1024}});
+    std::vector<uint32_t> idx;
+    idx.reserve(I.quadIndexQuads * 6);
+    for (uint32_t k = 0; k < I.quadIndexQuads; ++k)
+      for (uint32_t c : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(k * 4 + c);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                   GL_STATIC_DRAW);
   }
+  gl::BindBuffer(GL_ARRAY_BUFFER, I.quadVbo);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(QuadVertex)), v.data(), GL_STREAM_DRAW);
+  gl::BindVertexArray(0);
+}
+
+void Renderer::DrawQuads(const std::vector<Quad2D>& quads, size_t first, int w, int h) {
+  if (quads.empty()) return;
+  Impl& I = *impl_;
+  gl::Disable(GL_DEPTH_TEST);
+  gl::Disable(GL_CULL_FACE);
+  gl::Enable(GL_BLEND);
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  I.quad.Use();
+  I.quad.Set("uScreen", Vector2{static_cast<float>(w), static_cast<float>(h)});
+  I.quad.Set("uTex", 0);
+  gl::BindVertexArray(I.quadVao);
+  gl::ActiveTexture(GL_TEXTURE0);
+  // Runs of quads with the same picture and clip go in one call.
+  size_t i = 0;
+  const size_t n = quads.size();
+  while (i < n) {
+    const Quad2D& q = quads[i];
+    size_t j = i + 1;
+    while (j < n && quads[j].texture == q.texture && quads[j].clipped == q.clipped &&
+           (!q.clipped || quads[j].clip == q.clip))
+      ++j;
+    if (q.clipped) {
+      int x0 = static_cast<int>(std::floor(q.clip.x)), y0 = static_cast<int>(std::floor(q.clip.y));
+      int x1 = static_cast<int>(std::ceil(q.clip.xMax())), y1 = static_cast<int>(std::ceil(q.clip.yMax()));
+      gl::Enable(GL_SCISSOR_TEST);
+      gl::Scissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+    } else {
+      gl::Disable(GL_SCISSOR_TEST);
+    }
+    gl::BindTexture(GL_TEXTURE_2D, q.texture ? Upload(*q.texture) : I.whiteTex);
+    gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>((j - i) * 6), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>((first + i) * 6 * sizeof(uint32_t)));
+    ++stats_.drawCalls;
+    i = j;
+  }
+  gl::Disable(GL_SCISSOR_TEST);
 }
 
 void Renderer::OnDraw() {
@@ -611,12 +649,15 @@ void Renderer::OnDraw() {
   stats_.msaaSamples = multisample ? I.samples : 0;
   const unsigned drawFbo = multisample ? I.msFbo : I.resolveFbo;
 
-  // Pictures and meshes go to the GPU before the frame's first draw. A GL
-  // driver with a thread of its own (Mesa's) makes an upload wait until that
-  // thread has caught up, which costs nothing while the frame has queued no
-  // work yet.
-  for (const Quad2D& q : DrawList2D::Get().quads)
-    if (q.texture) Upload(*q.texture);
+  // Everything the frame sends to the GPU goes before its first draw call:
+  // pictures, meshes, the 2D corners and the 3D instances. A GL driver with a
+  // thread of its own (Mesa's) makes an upload, or any call carrying more
+  // than a few kilobytes, wait until that thread has caught up, and that
+  // costs nothing while the frame has queued no work yet.
+  // The visible cue of a vibration lines the screen's edges, above the UI.
+  const std::vector<Quad2D> flash =
+      HapticCue::Flash(Haptics::CueStrength(), static_cast<float>(w), static_cast<float>(h));
+  UploadQuads(DrawList2D::Get().quads, flash);
   std::vector<DrawItem> opaque, transparent;
   Vector3 camPos, lo, hi;
   bool haveBounds = false;
@@ -634,7 +675,7 @@ void Renderer::OnDraw() {
       Mesh* m = r->drawnMesh();
       if (!m || !I.UploadMesh(*m)) continue;
       r->MarkDrawn(Time::frameCount);
-      const Matrix4x4& world = I.world.Of(r->transform());
+      const Matrix4x4 world = I.world.Of(r->transform());
       DrawItem item{r, m, I.deform.Model(r->transform(), world), 0.0f};
       std::shared_ptr<Texture> tex = r->material.ResolvedTexture();
       item.texture = tex ? Upload(*tex, true) : I.whiteTex;
@@ -678,7 +719,8 @@ void Renderer::OnDraw() {
       }
     if (!I.instanceVbo) gl::GenBuffers(1, &I.instanceVbo);
     gl::BindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
-    Stream(GL_ARRAY_BUFFER, I.instances);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.instances.size() * sizeof(float)),
+                   I.instances.empty() ? nullptr : I.instances.data(), GL_STREAM_DRAW);
     ownUs += Time::threadCpuMicros() - own0;
   }
 
@@ -843,11 +885,8 @@ void Renderer::OnDraw() {
   }
 
   // --- 2D quads -------------------------------------------------------------
-  DrawQuads(DrawList2D::Get().quads, w, h);
-  // The visible cue of a vibration lines the screen's edges, above the UI.
-  const std::vector<Quad2D> flash =
-      HapticCue::Flash(Haptics::CueStrength(), static_cast<float>(w), static_cast<float>(h));
-  DrawQuads(flash, w, h);
+  DrawQuads(DrawList2D::Get().quads, 0, w, h);
+  DrawQuads(flash, DrawList2D::Get().quads.size(), w, h);
   stats_.quads = static_cast<int>(DrawList2D::Get().quads.size());
   FinishQuads();
 

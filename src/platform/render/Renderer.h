@@ -66,8 +66,12 @@ class Renderer : public Module {
   Renderer();
   ~Renderer() override;
   void FinishQuads();
-  /// Draws screen quads over what is in the bound target (w x h pixels).
-  void DrawQuads(const std::vector<Quad2D>& quads, int w, int h);
+  /// Sends the frame's screen quads (the UI's, then the vibration flash's)
+  /// to the GPU, with the pictures they show.
+  void UploadQuads(const std::vector<Quad2D>& ui, const std::vector<Quad2D>& flash);
+  /// Draws screen quads over what is in the bound target (w x h pixels);
+  /// their corners were uploaded from the first-th quad on.
+  void DrawQuads(const std::vector<Quad2D>& quads, size_t first, int w, int h);
   std::unique_ptr<Impl> impl_;
   Stats stats_;
   std::vector<Quad2D> lastQuads_;
