@@ -220,6 +220,7 @@ int RunGame(const LaunchOptions& o) {
   bool firstFrame = true;
   auto last = std::chrono::steady_clock::now();
   bool shotAsked = false;
+  Renderer::Get().measureGlCpu = !o.frameTimesPath.empty();
   while (!Runtime::QuitRequested()) {
     if (o.frames >= 0 && engine.frame() >= o.frames) break;
     if (o.seconds >= 0 && engine.time() + 1e-9 >= o.seconds) break;

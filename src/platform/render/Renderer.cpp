@@ -638,7 +638,9 @@ void Renderer::OnDraw() {
     return;
   }
   stats_ = {};
-  const double cpu0 = Time::threadCpuMicros();
+  // The thread's CPU clock is a system call: read only when asked.
+  auto cpuNow = [this] { return measureGlCpu ? Time::threadCpuMicros() : 0.0; };
+  const double cpu0 = cpuNow();
   double ownUs = 0;  // the draw phase's own work, not GL's
   Camera* cam = Camera::main();
   // Only the 3D room needs its edges smoothed: a frame without a camera (the
@@ -665,7 +667,7 @@ void Renderer::OnDraw() {
   bool shadowsOn = false;
   if (cam) {
     // What is drawn this frame.
-    const double own0 = Time::threadCpuMicros();
+    const double own0 = cpuNow();
     camPos = cam->transform()->position();
     // Squash and stretch bends the model matrix of everything below a deformer.
     I.deform.Collect();
@@ -721,7 +723,7 @@ void Renderer::OnDraw() {
     gl::BindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.instances.size() * sizeof(float)),
                    I.instances.empty() ? nullptr : I.instances.data(), GL_STREAM_DRAW);
-    ownUs += Time::threadCpuMicros() - own0;
+    ownUs += cpuNow() - own0;
   }
 
   // --- 3D ----------------------------------------------------------------
@@ -914,7 +916,7 @@ void Renderer::OnDraw() {
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl::BindVertexArray(0);
   Window::Present();
-  stats_.glCpuUs = Time::threadCpuMicros() - cpu0 - ownUs;
+  stats_.glCpuUs = cpuNow() - cpu0 - ownUs;
 }
 
 }  // namespace Arena

@@ -46,6 +46,9 @@ class Renderer : public Module {
     /// which order, with which values) is not in it.
     double glCpuUs = 0;
   };
+  /// Fill Stats::glCpuUs (0 otherwise): four reads a frame of the thread's
+  /// CPU clock, a system call each.
+  bool measureGlCpu = false;
   const Stats& stats() const { return stats_; }
   /// The 2D quads of the last draw phase, in drawing order (window or
   /// headless), so tests can see what the UI drew. Valid until the next draw phase.
