@@ -123,11 +123,12 @@ class WorldMatrices {
     chain_.clear();
     const Matrix4x4* known = nullptr;
     for (const Transform* x = t; x && !(known = Find(x)); x = x->parent()) chain_.push_back(x);
-    Matrix4x4 m = known ? *known : Matrix4x4();
+    const bool fromAncestor = known != nullptr;  // (an insert below may move it)
+    Matrix4x4 m = fromAncestor ? *known : Matrix4x4();
     for (size_t i = chain_.size(); i-- > 0;) {
       const Transform* x = chain_[i];
       const Matrix4x4 local = Matrix4x4::TRS(x->localPosition(), x->localRotation(), x->localScale());
-      m = known || i + 1 < chain_.size() ? m * local : local;
+      m = fromAncestor || i + 1 < chain_.size() ? m * local : local;
       Insert(x, m);
     }
     return m;
@@ -655,8 +656,8 @@ void Renderer::OnDraw() {
   // pictures, meshes, the 2D corners and the 3D instances. A GL driver with a
   // thread of its own (Mesa's) makes an upload, or any call carrying more
   // than a few kilobytes, wait until that thread has caught up, and that
-  // costs nothing while the frame has queued no work yet.
-  // The visible cue of a vibration lines the screen's edges, above the UI.
+  // costs nothing while the frame has queued no work yet. (The visible cue of
+  // a vibration lines the screen's edges, above the UI.)
   const std::vector<Quad2D> flash =
       HapticCue::Flash(Haptics::CueStrength(), static_cast<float>(w), static_cast<float>(h));
   UploadQuads(DrawList2D::Get().quads, flash);
