@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/render/DrawList2D.h"
 #include "platform/render/Material.h"
@@ -129,37 +130,37 @@ TEST(Texture, SolidAndBadBytes) {
 
 TEST(Texture, ChangedRowsCoverEveryMarkSinceTheLastUpload) {
   Texture t(8, 100);
-  int y0 = -1, y1 = -1;
   auto upload = [&] { t.uploadedVersion = t.version; };  // what the renderer records
+  // The rows the renderer would send, or {-1, -1} for the whole picture.
+  auto rows = [&] {
+    int y0 = -1, y1 = -1;
+    return t.ChangedRows(y0, y1) ? std::pair{y0, y1} : std::pair{-1, -1};
+  };
+  using Rows = std::pair<int, int>;
   // Never uploaded: the whole picture goes, marked or not.
   t.MarkRowsChanged(10, 20);
-  EXPECT_FALSE(t.ChangedRows(y0, y1));
+  EXPECT_EQ(rows(), Rows(-1, -1));
   upload();
   // Marks after an upload add up; rows are clamped to the picture.
   t.MarkRowsChanged(40, 50);
   t.MarkRowsChanged(30, 35);
   t.MarkRowsChanged(90, 130);
-  ASSERT_TRUE(t.ChangedRows(y0, y1));
-  EXPECT_EQ(y0, 30);
-  EXPECT_EQ(y1, 100);
+  EXPECT_EQ(rows(), Rows(30, 100));
   // The next upload starts a new run.
   upload();
   t.MarkRowsChanged(5, 6);
-  ASSERT_TRUE(t.ChangedRows(y0, y1));
-  EXPECT_EQ(y0, 5);
-  EXPECT_EQ(y1, 6);
+  EXPECT_EQ(rows(), Rows(5, 6));
   // A plain bump after the marks: nobody knows which rows changed.
   ++t.version;
-  EXPECT_FALSE(t.ChangedRows(y0, y1));
-  // ... nor when marks follow a plain bump made since the upload.
+  EXPECT_EQ(rows(), Rows(-1, -1));
+  // ... nor when marks follow a plain bump made since the upload: every row.
   t.MarkRowsChanged(5, 6);
-  ASSERT_TRUE(t.ChangedRows(y0, y1));
-  EXPECT_EQ(y0, 0);
-  EXPECT_EQ(y1, 100);
+  EXPECT_EQ(rows(), Rows(0, 100));
   // A copy is a picture never uploaded.
   upload();
   t.MarkRowsChanged(1, 2);
   Texture copy(t);
+  int y0 = 0, y1 = 0;
   EXPECT_FALSE(copy.ChangedRows(y0, y1));
 }
 
