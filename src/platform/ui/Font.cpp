@@ -238,7 +238,8 @@ void Font::ToAtlas(Glyph& g) {
   g.bitmap.shrink_to_fit();
 }
 
-void Font::Layout(const std::string& s, std::vector<Placement>& out, int box[4]) {
+Font::Box Font::Layout(const std::string& s) {
+  std::vector<Placement>& out = scratch_;
   out.clear();
   int minx = 0, maxx = 0, miny = 0, maxy = height_;
   long pen = 0;  // 26.6
@@ -255,32 +256,32 @@ void Font::Layout(const std::string& s, std::vector<Placement>& out, int box[4])
     pen += g.advance;
   }
   maxx = std::max(maxx, Floor26(pen));
-  box[0] = minx;
-  box[1] = miny;
-  box[2] = maxx;
-  box[3] = maxy;
+  // Placed from the pen's start at the ascent line; the box starts at the
+  // leftmost and topmost of that and the ink.
+  for (Placement& p : out) {
+    p.x -= minx;
+    p.y -= miny;
+  }
+  return {maxx - minx, maxy - miny};
 }
 
 int Font::Width(const std::string& s) {
   if (s.empty()) return 0;
-  int box[4];
-  Layout(s, scratch_, box);
-  return box[2] - box[0];
+  return Layout(s).width;
 }
 
 Font::Line Font::Compose(const std::string& s) {
   Line line;
   if (s.empty()) return line;
-  int box[4];
-  Layout(s, scratch_, box);
-  line.width = box[2] - box[0];
-  line.height = box[3] - box[1];
+  const Box box = Layout(s);
+  line.width = box.width;
+  line.height = box.height;
   line.glyphs.reserve(scratch_.size());
   for (const Placement& p : scratch_) {
     Glyph& g = *p.glyph;
     if (g.w <= 0 || g.h <= 0) continue;
     ToAtlas(g);
-    line.glyphs.push_back(PlacedGlyph{g.page, g.uv, p.x - box[0], p.y - box[1], g.w, g.h});
+    line.glyphs.push_back(PlacedGlyph{g.page, g.uv, p.x, p.y, g.w, g.h});
   }
   return line;
 }
@@ -288,17 +289,16 @@ Font::Line Font::Compose(const std::string& s) {
 Font::Bitmap Font::Rasterize(const std::string& s) {
   Bitmap b;
   if (s.empty()) return b;
-  int box[4];
-  Layout(s, scratch_, box);
-  b.width = box[2] - box[0];
-  b.height = box[3] - box[1];
+  const Box box = Layout(s);
+  b.width = box.width;
+  b.height = box.height;
   b.alpha.assign(static_cast<size_t>(b.width) * b.height, 0);
   for (const Placement& p : scratch_) {
     const Glyph& g = *p.glyph;
     if (g.w <= 0 || g.h <= 0) continue;
     for (int r = 0; r < g.h; ++r)
       for (int c = 0; c < g.w; ++c) {
-        const int X = p.x - box[0] + c, Y = p.y - box[1] + r;
+        const int X = p.x + c, Y = p.y + r;
         uint8_t v;
         if (g.inAtlas) {
           const Texture& t = *g.page;

@@ -89,13 +89,16 @@ class Font {
   };
   struct Placement {
     Glyph* glyph;  // Compose puts it on an atlas page
-    int x, y;  // ink's top-left, from the pen's start at the ascent line
+    int x, y;  // ink's top-left in the line's box
+  };
+  struct Box {
+    int width = 0, height = 0;
   };
   Font(void* face, FT_Size size, int pixelSize, bool bold);
   Glyph& Load(uint32_t codepoint);
   void ToAtlas(Glyph& g);
-  // Places the glyphs of a line; returns the box as minx, miny, maxx, maxy.
-  void Layout(const std::string& utf8, std::vector<Placement>& out, int box[4]);
+  // Places the glyphs of a line in its box (into scratch_); returns the box.
+  Box Layout(const std::string& utf8);
 
   void* face_;  // the style's FT_Face, shared by its sizes
   FT_Size ftSize_;
