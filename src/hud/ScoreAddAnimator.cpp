@@ -44,7 +44,7 @@ Coroutine ScoreAddAnimator::ShowCoinAni(Ref<Text> coinText, float coinValue, flo
     coinText->text = std::to_string(static_cast<int>(start));
     co_await WaitForSeconds{wait};
   }
-  if (coinText) coinText->text = Strings::FormatFloat(coinValue);
+  if (coinText) coinText->text = Strings::FormatGeneral(coinValue);
 }
 
 }  // namespace Arena

@@ -1,11 +1,11 @@
 #include "screens/ZhouLockImageControl.h"
+#include "platform/core/Strings.h"
 
 #include "platform/core/Debug.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Fields.h"
 #include "platform/tween/Tweens.h"
 #include "progress/GameData.h"
-#include "screens/MenuTween.h"
 
 namespace Arena {
 
@@ -27,7 +27,7 @@ void ZhouLockImageControl::InitFunc() {
 void ZhouLockImageControl::SetShow(float show) {
   if (show == 1.0f) show = 0.0f;
   if (slider) slider->SetValue(show);
-  if (text) text->text = "%" + MenuTween::General(show * 100.0f);
+  if (text) text->text = "%" + Strings::FormatGeneral(show * 100.0f);
 }
 
 void ZhouLockImageControl::SetZhouClose() {

@@ -1,9 +1,9 @@
 #include "shop/CardSkinLabel.h"
+#include "platform/core/Strings.h"
 
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/Text.h"
 #include "progress/ReadCSV.h"
-#include "screens/MenuTween.h"
 #include "shop/Commodity.h"
 
 namespace Arena {
@@ -16,7 +16,7 @@ void CardSkinLabel::Start() {
   if (!text || !card) return;
   int i = card->index();
   const auto& table = ReadCSV::singleton->gunConfigs;
-  if (i >= 0 && i < static_cast<int>(table.size())) text->text = "x" + MenuTween::General(table[static_cast<size_t>(i)].Skin);
+  if (i >= 0 && i < static_cast<int>(table.size())) text->text = "x" + Strings::FormatGeneral(table[static_cast<size_t>(i)].Skin);
 }
 
 }  // namespace Arena

@@ -1,10 +1,10 @@
 #include "shop/CommoditySkinShow.h"
+#include "platform/core/Strings.h"
 
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Fields.h"
 #include "progress/GameData.h"
 #include "progress/ReadCSV.h"
-#include "screens/MenuTween.h"
 
 namespace Arena {
 
@@ -29,7 +29,7 @@ void CommoditySkinShow::Update() {
   const auto& table = ReadCSV::singleton->gunConfigs;
   // A preview beyond the table shows nothing new rather than reading past it.
   if (shown < 0 || shown >= static_cast<int>(table.size())) return;
-  text->text = "x" + MenuTween::General(table[static_cast<size_t>(shown)].Skin);
+  text->text = "x" + Strings::FormatGeneral(table[static_cast<size_t>(shown)].Skin);
 }
 
 }  // namespace Arena

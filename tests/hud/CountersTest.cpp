@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "hud/CoinsEvent.h"
 #include "hud/HudFixture.h"
 #include "hud/ScoreAddAnimator.h"
 #include "hud/ScoreUI.h"
+#include "platform/core/Strings.h"
 #include "progress/GameData.h"
 
 namespace Arena::Testing {
@@ -54,15 +57,52 @@ TEST_F(CountersTest, WinCountersCountToTheirValues) {
   EXPECT_EQ(Played().size(), 40u);
 }
 
-TEST_F(CountersTest, ZeroStepsShowTheValueAtOnce) {
+// The total is the float product the win computes (skin x 5 x ball), which
+// is seldom the decimal it stands for: 1.2 x 5 x 1.2 is 7.2000003 as a
+// float. The label shows it as a general number, like the menus do.
+TEST_F(CountersTest, ZeroStepsShowTheValuesAtOnceAsGeneralNumbers) {
+  struct Case {
+    float skin, ball;
+    const char* total;
+  };
+  const Case cases[] = {{1.3f, 1.1f, "7.15"}, {1.2f, 1.2f, "7.2"}, {1.1f, 1.2f, "6.6"},
+                        {1.1f, 1.3f, "7.15"}, {1.5f, 2.0f, "15"},  {2.2f, 1.7f, "18.7"}};
   ScoreAddAnimator* a = MakeAnimator();
   Frames(1);
   a->changeCount = 0;
-  a->SetScoreAnimator(5, 1.3f, 1.1f, 7.15f);
-  EXPECT_EQ(labels[0]->text, "5");
-  EXPECT_EQ(labels[1]->text, "1.3");
-  EXPECT_EQ(labels[2]->text, "1.1");
-  EXPECT_EQ(labels[3]->text, "7.15");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.total);
+    const float score = c.skin * 5.0f * c.ball;  // as GameUi::SetScoreAddAnimator
+    a->SetScoreAnimator(5, c.skin, c.ball, score);
+    EXPECT_EQ(labels[0]->text, "5");
+    EXPECT_EQ(labels[1]->text, Strings::FormatGeneral(c.skin));
+    EXPECT_EQ(labels[2]->text, Strings::FormatGeneral(c.ball));
+    EXPECT_EQ(labels[3]->text, c.total);
+  }
+}
+
+// Every pair of the shipped multipliers (both shop categories use the same
+// item table): the total never prints more digits than the decimal product
+// has, so it stays inside its counter box.
+TEST_F(CountersTest, EveryPairOfShopMultipliersPrintsItsDecimalProduct) {
+  const int tenths[] = {10, 11, 12, 13, 15, 17, 19, 22, 25, 30};  // assets/resources/GunConfig.csv
+  ScoreAddAnimator* a = MakeAnimator();
+  Frames(1);
+  a->changeCount = 0;
+  for (int s : tenths)
+    for (int b : tenths) {
+      const float skin = static_cast<float>(s) / 10.0f, ball = static_cast<float>(b) / 10.0f;
+      a->SetScoreAnimator(5, skin, ball, skin * 5.0f * ball);
+      // The exact decimal product, s x b x 5 / 100, without float error.
+      const int hundredths = s * b * 5;
+      std::string want = std::to_string(hundredths / 100);
+      if (hundredths % 100) {
+        std::string frac = std::to_string(100 + hundredths % 100).substr(1);
+        if (frac.back() == '0') frac.pop_back();
+        want += "." + frac;
+      }
+      EXPECT_EQ(labels[3]->text, want) << s << " x " << b;
+    }
 }
 
 TEST_F(CountersTest, ALabelThatIsNotAnIntegerCountsFromZero) {

@@ -121,6 +121,8 @@ TEST_F(GameUiTest, RewardTruncatesToWholeGold) {
   EXPECT_NEAR(ui->score, 7.15f, 1e-4f);
   Seconds(1.0);
   EXPECT_EQ(GameData::GoldCount, 107);
+  Seconds(1.05);
+  EXPECT_EQ(Label("WinPanel/Card/Counters/Total/Value"), "7.15") << "the product as a general number";
 }
 
 TEST_F(GameUiTest, DoubleRewardAddsTwiceTheRewardAndSkipsTheInterstitial) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 
 namespace Arena::Strings {
 
@@ -24,6 +25,14 @@ std::string FormatFloat(float v) {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   std::string out(buf, r.ptr);
+  if (out == "-0") out = "0";
+  return out;
+}
+
+std::string FormatGeneral(float v) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
+  std::string out(buf);
   if (out == "-0") out = "0";
   return out;
 }

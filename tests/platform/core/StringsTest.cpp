@@ -37,6 +37,15 @@ TEST(Strings, FormatFloatIsShortest) {
   EXPECT_EQ(Strings::FormatFloat(-0.0f), "0");
 }
 
+TEST(Strings, FormatGeneralKeepsSevenSignificantDigits) {
+  EXPECT_EQ(Strings::FormatFloat(1.2f * 5.0f * 1.2f), "7.2000003") << "the float product itself";
+  EXPECT_EQ(Strings::FormatGeneral(1.2f * 5.0f * 1.2f), "7.2");
+  EXPECT_EQ(Strings::FormatGeneral(100.0f / 3.0f), "33.33333");
+  EXPECT_EQ(Strings::FormatGeneral(25.0f), "25");
+  EXPECT_EQ(Strings::FormatGeneral(1.5f), "1.5");
+  EXPECT_EQ(Strings::FormatGeneral(-0.0f), "0");
+}
+
 TEST(RandomTest, BoundsAndSeeding) {
   Random::InitState(7);
   int seen[3] = {0, 0, 0};
