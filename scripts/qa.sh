@@ -8,8 +8,8 @@
 # file, and must go menu -> level -> win -> next level ... by itself. The
 # trace and the store are then held to scripts/qa/check_trace.py: at least
 # QA_LEVELS "LevelWin" events, the "PassLevel" events of the levels reached
-# in order, "level" in the store equal to the wins, and no log line outside
-# scripts/qa/known_logs.txt. The session's files stay in BUILD_DIR/qa/.
+# in order, "level" in the store equal to the wins, a throw of the player's
+# side in every match, and no log line outside scripts/qa/known_logs.txt. The session's files stay in BUILD_DIR/qa/.
 # Exit: 0 passed, 1 a check failed, 77 nothing to check yet (see the TODO).
 set -euo pipefail
 

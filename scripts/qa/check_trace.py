@@ -9,6 +9,9 @@ A session that started from fresh progress and played N levels must show:
   - the "PassLevel" events exactly for the levels 1, 2, 3, 5, 7, 10, 15, 20, 30
     it reached, in that order, each right after a "LevelWin", with the value
     "通过第<N>关";
+  - a throw of the player's side ("throw" lines, side "Player") in every
+    match: a match scene ("Game<N>") loaded starts one, and it counts once it
+    was decided or ran for NO_THROW_SECONDS of game time;
   - no log line outside the known lines (known_logs.txt, one regex a line),
     engine warnings and errors included.
 Prints one line per problem; exit 0 when there is none, 1 otherwise, 2 on
@@ -22,6 +25,10 @@ import sqlite3
 import sys
 
 PASS_LEVELS = [1, 2, 3, 5, 7, 10, 15, 20, 30]
+RESULT_LINES = ("玩家胜利", "Ai胜利", "游戏失败")
+# The autoplayer throws within a few seconds of its turn; a match this long
+# without one is stuck, decided or not.
+NO_THROW_SECONDS = 30.0
 KIND_INT = 0
 
 
@@ -138,6 +145,8 @@ def check(trace, level, levels, known, thresholds=None):
         if unlocked != want:
             problems.append(f"continents unlocked as (ZhouIndex, level) {unlocked}, expected {want}")
 
+    problems += silent_matches(trace)
+
     for l in trace:
         if l.get("kind") != "log":
             continue
@@ -146,6 +155,31 @@ def check(trace, level, levels, known, thresholds=None):
             lvl = l.get("level")
             where = f"frame {l.get('frame')}" + (f" ({lvl})" if lvl else "")
             problems.append(f"{where}: unexpected log line: {text}")
+    return problems
+
+
+def silent_matches(trace):
+    """One problem per match in which the player's side made no throw."""
+    problems = []
+    matches = []  # [scene, start time, frame, decided, player throws]
+    for l in trace:
+        kind = l.get("kind")
+        if kind == "scene":
+            name = str(l.get("name", ""))
+            if re.fullmatch(r"Game\d+", name):
+                matches.append([name, float(l.get("t", 0)), l.get("frame"), False, 0])
+            continue
+        if not matches:
+            continue
+        if kind == "throw" and l.get("side") == "Player":
+            matches[-1][4] += 1
+        elif kind == "log" and "level" not in l and l.get("text") in RESULT_LINES:
+            matches[-1][3] = True
+    end = float(trace[-1].get("t", 0)) if trace else 0.0
+    for name, start, frame, decided, throws in matches:
+        if throws == 0 and (decided or end - start >= NO_THROW_SECONDS):
+            how = "decided" if decided else f"running for {end - start:.0f} s"
+            problems.append(f"frame {frame}: the player's side made no throw in the {name} match ({how})")
     return problems
 
 

@@ -102,6 +102,32 @@ class CheckTrace(unittest.TestCase):
         found = self.problems(self.edited(fn))
         self.assertTrue(any("PassLevel2 does not follow a LevelWin" in p for p in found), found)
 
+    def test_a_match_without_a_throw_of_the_player_is_reported(self):
+        def drop_throw(n):
+            def fn(t):
+                i = [k for k, l in enumerate(t) if l.get("kind") == "throw"][n]
+                t.pop(i)
+            return fn
+        found = self.problems(self.edited(drop_throw(1)))
+        self.assertTrue(any("no throw in the Game2 match (decided)" in p for p in found), found)
+        # The rival's throws do not count for the player.
+        def rival(t):
+            i = [k for k, l in enumerate(t) if l.get("kind") == "throw"][0]
+            t[i]["side"] = "Ai"
+        found = self.problems(self.edited(rival))
+        self.assertTrue(any("no throw in the Game1 match" in p for p in found), found)
+
+    def test_a_match_left_running_without_a_throw_is_reported_once_it_lasts(self):
+        def stuck(seconds):
+            def fn(t):
+                t.append({"frame": 1600, "t": 26.0, "kind": "scene", "name": "Game4"})
+                f = int((26.0 + seconds) * 60)
+                t.append({"frame": f, "t": 26.0 + seconds, "kind": "sound", "action": "play", "name": "Theme"})
+            return fn
+        self.assertEqual(self.problems(self.edited(stuck(10))), [])
+        found = self.problems(self.edited(stuck(120)))
+        self.assertTrue(any("no throw in the Game4 match (running for 120 s)" in p for p in found), found)
+
     def test_a_line_cut_by_a_kill_is_ignored_and_a_broken_one_is_not(self):
         with tempfile.TemporaryDirectory() as d:
             cut = os.path.join(d, "cut.jsonl")

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 namespace Arena {
 
@@ -50,7 +51,8 @@ const char* UsageText() {
          "  --script FILE            timed input script\n"
          "  --autoplay               the player's side throws by itself\n"
          "  --autoplay-skill S       the autoplayer's skill, 0 (wild) to 1 (steady); implies --autoplay\n"
-         "  --screenshot FILE@FRAME  write a PNG of frame FRAME (FILE@6.5s: the first frame at 6.5 s of game time)\n"
+         "  --screenshot FILE@FRAME  write a PNG of frame FRAME (FILE@6.5s: the first frame at 6.5 s of game time);\n"
+         "                           give it again for more pictures of the same run\n"
          "  --trace FILE             JSON-lines trace of everything observable\n"
          "  --dump-scene FILE@FRAME  the scene tree with its fields as JSON\n"
          "  --balance N              play every level N times headless and report\n"
@@ -59,8 +61,9 @@ const char* UsageText() {
          "  --level N                play level N (1-based row of the level table); a private\n"
          "                           preference store unless --prefs is given\n"
          "  --matches N              stop after N decided matches, going on to the next level\n"
+         "                           (or at --seconds/--frames, whichever comes first)\n"
          "  --frame-times FILE       CPU, wall and GL-work microseconds of every frame\n"
-         "  --until-level N          stop once the player has reached level N (0-based)\n"
+         "  --until-level N          stop once level N is won (1-based, as --level counts)\n"
          "  --window WxH             first size of the window (default 540x960)\n"
          "  --help                   this text\n";
 }
@@ -116,7 +119,9 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, const char* const* argv,
       sawSeconds = true;
     } else if (a == "--screenshot") {
       if (!value(v)) return std::nullopt;
-      if (!ParseAtFrameOrTime(v, o.screenshotPath, o.screenshotFrame, o.screenshotSeconds)) { error = "--screenshot needs FILE@FRAME or FILE@SECONDSs, got '" + v + "'"; return std::nullopt; }
+      LaunchOptions::Shot shot;
+      if (!ParseAtFrameOrTime(v, shot.path, shot.frame, shot.seconds)) { error = "--screenshot needs FILE@FRAME or FILE@SECONDSs, got '" + v + "'"; return std::nullopt; }
+      o.screenshots.push_back(std::move(shot));
     } else if (a == "--dump-scene") {
       if (!value(v)) return std::nullopt;
       if (!ParseAtFrame(v, o.dumpPath, o.dumpFrame)) { error = "--dump-scene needs FILE@FRAME, got '" + v + "'"; return std::nullopt; }

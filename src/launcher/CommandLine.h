@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Arena {
 
@@ -19,9 +20,13 @@ struct LaunchOptions {
   bool autoplay = false;
   float autoplaySkill = -1.0f;  ///< --autoplay-skill; negative: the autoplayer's default
   std::string tracePath;
-  std::string screenshotPath;
-  long long screenshotFrame = -1;
-  double screenshotSeconds = -1;  ///< FILE@SECONDSs: the first frame that ends at or after this game time
+  /// One --screenshot FILE@WHEN; the flag may be given any number of times.
+  struct Shot {
+    std::string path;
+    long long frame = -1;  ///< FILE@FRAME
+    double seconds = -1;   ///< FILE@SECONDSs: the first frame that ends at or after this game time
+  };
+  std::vector<Shot> screenshots;  ///< in the order given
   std::string dumpPath;
   long long dumpFrame = -1;
   int balanceRuns = 0;       ///< --balance N: the balance sweep instead of a game
@@ -30,7 +35,7 @@ struct LaunchOptions {
   int level = -1;             ///< --level N: 1-based level row played (private store unless --prefs)
   int matches = 0;            ///< --matches N: stop after N decided matches, loading each next level
   std::string frameTimesPath; ///< --frame-times FILE: CPU and wall microseconds of every frame
-  int untilLevel = -1;       ///< --until-level N: stop once GameData::Level reaches N
+  int untilLevel = -1;       ///< --until-level N: stop once level N (1-based) is won: GameData::Level >= N
   int windowWidth = 540;      ///< --window WxH: the window's first size
   int windowHeight = 960;
   bool help = false;

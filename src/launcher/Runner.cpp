@@ -219,11 +219,19 @@ int RunGame(const LaunchOptions& o) {
   FrameTimes times;
   bool firstFrame = true;
   auto last = std::chrono::steady_clock::now();
-  bool shotAsked = false;
+  std::vector<bool> shotAsked(o.screenshots.size(), false);
   Renderer::Get().measureGlCpu = !o.frameTimesPath.empty();
+  // Why the loop ended, for a --matches session cut short.
+  const char* stoppedBy = "the program was asked to quit";
   while (!Runtime::QuitRequested()) {
-    if (o.frames >= 0 && engine.frame() >= o.frames) break;
-    if (o.seconds >= 0 && engine.time() + 1e-9 >= o.seconds) break;
+    if (o.frames >= 0 && engine.frame() >= o.frames) {
+      stoppedBy = "the --frames limit";
+      break;
+    }
+    if (o.seconds >= 0 && engine.time() + 1e-9 >= o.seconds) {
+      stoppedBy = "the --seconds limit";
+      break;
+    }
     double dt = kHeadlessFrame;
     if (!o.headless) {
       // Window mode runs on the wall clock; a stall never feeds more than 0.1 s to one frame.
@@ -237,11 +245,15 @@ int RunGame(const LaunchOptions& o) {
       }
     }
     // Asked just before the frame it shows; taken after that frame's draw.
-    if (!o.screenshotPath.empty() && engine.frame() + 1 == o.screenshotFrame) Screenshot::Request(o.screenshotPath);
-    if (!o.screenshotPath.empty() && o.screenshotSeconds >= 0 && !shotAsked &&
-        engine.time() + dt + 1e-9 >= o.screenshotSeconds) {
-      Screenshot::Request(o.screenshotPath);
-      shotAsked = true;
+    // Every --screenshot is taken once; several may fall in one frame.
+    for (size_t i = 0; i < o.screenshots.size(); ++i) {
+      const LaunchOptions::Shot& shot = o.screenshots[i];
+      const bool due = shot.seconds >= 0 ? engine.time() + dt + 1e-9 >= shot.seconds
+                                         : engine.frame() + 1 == shot.frame;
+      if (due && !shotAsked[i]) {
+        Screenshot::Request(shot.path);
+        shotAsked[i] = true;
+      }
     }
     Scene* before = engine.activeScene();
     // The thread's CPU clock is a system call: read it only when asked.
@@ -273,6 +285,14 @@ int RunGame(const LaunchOptions& o) {
     }
     if (o.dumpFrame >= 0 && engine.frame() == o.dumpFrame && !WriteDump(o.dumpPath)) return 1;
     if (!o.headless) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // A session of --matches N that ended before its N-th result says so:
+  // whoever reads its figures must know they cover fewer matches.
+  if (o.matches > 0 && MatchSession::decided() < o.matches) {
+    if (Input::quitRequested) stoppedBy = "the window was closed or the input script quit";
+    else if (o.untilLevel > 0 && GameData::Level >= o.untilLevel) stoppedBy = "the --until-level goal";
+    std::fprintf(stderr, "arena: --matches %d: stopped by %s after %d decided matches (%d won)\n", o.matches,
+                 stoppedBy, MatchSession::decided(), MatchSession::won());
   }
   engine.Reset();
   Window::Close();

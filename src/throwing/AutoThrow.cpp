@@ -277,6 +277,15 @@ bool AutoThrow::Plan() {
   return true;
 }
 
+void AutoThrow::OnDisable() {
+  // Ready has queued nothing yet; Dragging holds the pointer since its press.
+  if (stage_ == Stage::Dragging) {
+    const Vector3 at = Input::mousePosition;
+    Input::QueuePointerRelease({at.x, at.y});
+  }
+  stage_ = Stage::Idle;
+}
+
 void AutoThrow::Feed() {
   if (stage_ != Stage::Ready && stage_ != Stage::Dragging) return;
   if (!player_) {

@@ -14,7 +14,8 @@
 // so a headless run with --seed N plays the same match every time.
 //
 // The player adds this component to itself when Runtime::Autoplay() is on.
-// Moments: Awake = seed and player; Update = the plan of the next gesture.
+// Moments: Awake = seed and player; Update = the plan of the next gesture;
+// OnDisable = let go of a gesture under way.
 // The gesture itself is fed to the input layer at the start of each frame,
 // before the input layer reads its queue, so the press, the moves and the
 // release take effect in the frame that emits them.
@@ -47,6 +48,11 @@ class AutoThrow : public Behaviour {
   void Reflect(Fields& f) override;
   void Awake() override;
   void Update() override;
+  /// A gesture under way is finished with a release where the finger is:
+  /// a press left held (the scene was switched or the player put away in
+  /// the middle of a drag) would keep the pointer down for whatever comes
+  /// next, and no thrower would ever see a fresh press again.
+  void OnDisable() override;
 
   /// The power (before the player's mode cap) that carries a ball launched
   /// from the player's throwing position, facing target, through target,

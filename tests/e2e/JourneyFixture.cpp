@@ -81,10 +81,15 @@ std::string JourneyFixture::Settings(const std::vector<std::pair<std::string, st
 
 int JourneyFixture::Run(const std::string& script, int frames, const std::string& extra) {
   std::ofstream(dir_ + "/script.txt") << script;
-  const std::string cmd = std::string(ARENA_BINARY_DIR) + "/arena --headless --frames " + std::to_string(frames) +
-                          " --prefs " + prefs_ + " --script " + dir_ + "/script.txt --trace " + trace_ +
-                          " --dump-scene " + dump_ + "@" + std::to_string(frames) + " " + extra + " > " + out_ +
-                          " 2>&1";
+  return RunArgs("--frames " + std::to_string(frames) + " --script " + dir_ + "/script.txt --dump-scene " + dump_ +
+                 "@" + std::to_string(frames) + " " + extra);
+}
+
+int JourneyFixture::RunArgs(const std::string& args) {
+  std::error_code ec;
+  fs::remove(dump_, ec);
+  const std::string cmd = std::string(ARENA_BINARY_DIR) + "/arena --headless --prefs " + prefs_ + " --trace " +
+                          trace_ + " " + args + " > " + out_ + " 2>&1";
   const int rc = std::system(cmd.c_str());
   lines_.clear();
   std::ifstream in(trace_);

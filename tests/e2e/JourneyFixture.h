@@ -34,6 +34,9 @@ class JourneyFixture : public ::testing::Test {
   /// with extra arguments; the scene tree is dumped after the last frame.
   /// Returns the exit code; the trace and the dump are read afterwards.
   int Run(const std::string& script, int frames, const std::string& extra = "");
+  /// Runs the program headless on this store and trace with these arguments
+  /// only (no script, no frame limit, no dump unless asked). The exit code.
+  int RunArgs(const std::string& args);
   /// The program's output, for failure messages.
   std::string Output() const;
 

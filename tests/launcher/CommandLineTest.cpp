@@ -31,14 +31,21 @@ TEST(CommandLine, GoodArguments) {
   EXPECT_EQ(o->frames, 600);
   EXPECT_EQ(o->dumpPath, "d.json");
   EXPECT_EQ(o->dumpFrame, 30);
-  EXPECT_EQ(o->screenshotPath, "a@b.png");
-  EXPECT_EQ(o->screenshotFrame, 5);
-  EXPECT_LT(o->screenshotSeconds, 0.0);
-  auto t = Parse({"--screenshot", "win.png@6.5s"}, error);
+  ASSERT_EQ(o->screenshots.size(), 1u);
+  EXPECT_EQ(o->screenshots[0].path, "a@b.png");
+  EXPECT_EQ(o->screenshots[0].frame, 5);
+  EXPECT_LT(o->screenshots[0].seconds, 0.0);
+  // A strip of frames from one run: every flag is kept, in order.
+  auto t = Parse({"--screenshot", "win.png@6.5s", "--screenshot", "a.png@10", "--screenshot", "b.png@7s"}, error);
   ASSERT_TRUE(t) << error;
-  EXPECT_EQ(t->screenshotPath, "win.png");
-  EXPECT_DOUBLE_EQ(t->screenshotSeconds, 6.5);
-  EXPECT_EQ(t->screenshotFrame, -1);
+  ASSERT_EQ(t->screenshots.size(), 3u);
+  EXPECT_EQ(t->screenshots[0].path, "win.png");
+  EXPECT_DOUBLE_EQ(t->screenshots[0].seconds, 6.5);
+  EXPECT_EQ(t->screenshots[0].frame, -1);
+  EXPECT_EQ(t->screenshots[1].path, "a.png");
+  EXPECT_EQ(t->screenshots[1].frame, 10);
+  EXPECT_EQ(t->screenshots[2].path, "b.png");
+  EXPECT_DOUBLE_EQ(t->screenshots[2].seconds, 7.0);
   EXPECT_TRUE(o->autoplay);
   EXPECT_LT(o->autoplaySkill, 0.0f) << "no skill given: the autoplayer's default";
   auto s = Parse({"--autoplay-skill", "0.35"}, error);
@@ -49,6 +56,25 @@ TEST(CommandLine, GoodArguments) {
   ASSERT_TRUE(b) << error;
   EXPECT_EQ(b->balanceRuns, 5);
   EXPECT_EQ(b->levelTo, 40);
+}
+
+// --level and --until-level count levels the same way, from 1: level 4 played
+// until it is won is "--level 4 --until-level 4", and the help says so.
+TEST(CommandLine, LevelAndUntilLevelBothCountFromOne) {
+  std::string error;
+  auto o = Parse({"--level", "4", "--until-level", "4"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->level, 4);
+  EXPECT_EQ(o->untilLevel, 4);
+  EXPECT_FALSE(Parse({"--until-level", "0"}, error));
+  const std::string usage = UsageText();
+  EXPECT_EQ(usage.find("0-based"), std::string::npos) << usage;
+  for (const char* flag : {"--level N", "--until-level N"}) {
+    const size_t at = usage.find(flag);
+    ASSERT_NE(at, std::string::npos) << flag;
+    const std::string line = usage.substr(at, usage.find('\n', at) - at);
+    EXPECT_NE(line.find("1-based"), std::string::npos) << line;
+  }
 }
 
 TEST(CommandLine, BadArgumentsSayWhy) {

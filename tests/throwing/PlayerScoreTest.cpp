@@ -8,6 +8,7 @@
 
 #include "PlayerFixture.h"
 #include "platform/core/Random.h"
+#include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -170,6 +171,35 @@ TEST_F(ScoreFixture, AutoplayWaitsForItsTurn) {
   Seconds(5);
   EXPECT_EQ(root->GetComponent<AutoThrow>()->gestures(), gestures);
   EXPECT_EQ(Hints("Rival Turn"), 0);
+}
+
+// The match ends (the scene goes, or the player is put away) in the middle
+// of a drag: the gesture is let go. A pointer left held would keep every
+// later thrower from seeing a press, so the next match would get no throw.
+TEST_F(ScoreFixture, AutoplayLetsGoOfADragWhenItsPlayerGoes) {
+  Runtime::SetAutoplay(true);
+  BuildRoom(5);
+  MakeCatcher("A", {0, 0.5f, 8});
+  Start();
+  auto pressWithin5s = [&] {
+    for (int i = 0; i < 300 && !Input::GetMouseButton(0); ++i) Frames(1);
+    Frames(2);  // into the drag
+    return Input::GetMouseButton(0);
+  };
+  ASSERT_TRUE(pressWithin5s());
+  root->SetActive(false);
+  Frames(2);
+  EXPECT_FALSE(Input::GetMouseButton(0)) << "put away mid-drag";
+  // Back in play it throws again (it used to wait, forever, for the held
+  // pointer to be let go).
+  root->SetActive(true);
+  const int left = player->ballCount;
+  Seconds(4);
+  EXPECT_LT(player->ballCount, left);
+  ASSERT_TRUE(pressWithin5s());
+  Destroy(root);
+  Frames(2);
+  EXPECT_FALSE(Input::GetMouseButton(0)) << "destroyed mid-drag, as with its scene";
 }
 
 TEST_F(ScoreFixture, NoAutoplayerWithoutTheFlag) {
