@@ -196,18 +196,21 @@ def hints():
 
 
 def score_hit():
-    return node("ScoreHit", rt((0, 0), (1, 1), (0, 0), (0, 0)), [], [
+    # The winning point's flash gives way to "YOU WIN!" (the giver sits on
+    # the always shown parent: the flash starts hidden).
+    return node("ScoreHit", rt((0, 0), (1, 1), (0, 0), (0, 0)), [
+        give_way(["Hud/WinDeco"], ["Hud/ScoreHit/Flash/Text"])], [
         node("From", rt(pos=(0, -60), size=(10, 10))),
         node("To", rt(pos=(0, 120), size=(10, 10))),
         node("Flash", rt(pos=(0, -60), size=(420, 110)), [
-            text("GREAT SHOT!", 56, GOLD, outline=True),
             {"type": "HitObj", "fields": {"pos": [{"ref": "Hud/ScoreHit/From", "component": "RectTransform"},
                                                    {"ref": "Hud/ScoreHit/To", "component": "RectTransform"}],
                                           "moveTime": 1.2, "animationCurve": "easeInOut"}},
             # The first showing of a hint object does not fly (its points are read
             # at its first frame), so it also hides itself after a moment.
             {"type": "HitShowObj", "fields": {"time": 1.3}},
-        ], active=False),
+        ], [node("Text", rt((0, 0), (1, 1), (0, 0), (0, 0)), [text("GREAT SHOT!", 56, GOLD, outline=True)])],
+            active=False),
     ])
 
 
@@ -219,16 +222,28 @@ COURSE_Y = 362
 COURSE_DRIFT = 30
 
 
+# What a player has just earned: while one of these shows, the tutorial card
+# hides its face (the card's own move goes on, unseen).
+RESULTS = ["Hud/ScoreHit/Flash", "Hud/WinDeco", "Hud/WinPanel", "Hud/FailPanel", "Hud/FinalPanel",
+           "Hud/WinQualifierPanel", "Hud/FailQualifierPanel"]
+
+
+def give_way(watch, hide):
+    return {"type": "GiveWay", "fields": {"watch": [{"ref": w} for w in watch], "hide": [{"ref": h} for h in hide]}}
+
+
 def course(name, line1, line2):
     return node(name, rt((0.5, 0), (0.5, 0), (0, COURSE_Y), (430, 92)), [
-        image("#000000aa", "builtin:rounded:28"),
         {"type": "CourseUIContorl", "fields": {"pos": [{"ref": f"Hud/{name}"}, {"ref": f"Hud/{name}End"}],
                                                "time": 3, "loopCount": 3, "curve": "easeInOut"}},
+        give_way(RESULTS, [f"Hud/{name}/Face"]),
     ], [
-        node("Arrow", rt(pos=(-168, 0), size=(60, 60)), [image(GOLD, "builtin:circle")], [
-            node("Up", rt((0, 0), (1, 1), (0, 2), (0, 0)), [text("^", 44, INK, shadow=False)])]),
-        label("Line1", line1, (38, 16), (330, 40), 28, WHITE),
-        label("Line2", line2, (38, -20), (330, 30), 19, "#ffe082", bold=False),
+        node("Face", rt((0, 0), (1, 1), (0, 0), (0, 0)), [image("#000000aa", "builtin:rounded:28")], [
+            node("Arrow", rt(pos=(-168, 0), size=(60, 60)), [image(GOLD, "builtin:circle")], [
+                node("Up", rt((0, 0), (1, 1), (0, 2), (0, 0)), [text("^", 44, INK, shadow=False)])]),
+            label("Line1", line1, (38, 16), (330, 40), 28, WHITE),
+            label("Line2", line2, (38, -20), (330, 30), 19, "#ffe082", bold=False),
+        ]),
     ], active=False)
 
 
@@ -365,6 +380,10 @@ def qualifier_panels():
         label("Line", "Match won!\nOn to the next round.", (0, 90), (420, 100), 32, INK, shadow=False),
         button("Continue", "CONTINUE", "NextQualifierButton", GREEN, (0, -100), (340, 96), 40),
     ])
+    # The card sits low: gold hints fly up from just above the centre
+    # (points P0 -> P1), so the run's "+150" passes over the dimmed room
+    # above the card, not over its title.
+    win["children"][0]["transform"] = rt(pos=(0, -190), size=(470, 480))
     fail = above_the_ad(card("FailQualifierPanel", "RUN OVER", PURPLE, (480, 400), [
         label("Line", "The qualifier run ended.\nBetter luck next time!", (0, 48), (420, 90), 28, INK,
               shadow=False),
@@ -377,18 +396,21 @@ def hud():
     root = node("Hud", rt(), [
         {"type": "Canvas", "fields": {"sortingOrder": 10, "scaleMode": 1, "referenceResolution": [540, 960],
                                       "matchWidthOrHeight": 0.5}},
+    # Later children draw on top: the tutorial cards under the feedback a
+    # player earns (score flash, win burst), the result panels over the
+    # match, and the floating hints over everything, so a bonus that flies
+    # over a panel ("+150" on the qualifier card) is seen.
     ], score_rows() + [
-        hints(),
-        score_hit(),
         course("Course", "Drag up to throw!", "Let go to shoot at the targets"),
         course("Course2", "Watch the moving wall!", "Time your throw to get past it"),
         course_end("Course"),
         course_end("Course2"),
+        score_hit(),
         win_deco(),
         win_panel(),
         fail_panel(),
         final_panel(),
-    ] + qualifier_panels())
+    ] + qualifier_panels() + [hints()])
     fix_paths(root, "")
     # GameUi sits on the root and names every part.
     p = "Hud/"
@@ -420,6 +442,10 @@ def hud():
         "aiRow": {"ref": p + "RivalRow"},
         "scoreObj": {"prefab": "ScoreMarker"},
     }})
+    # The qualifier card's line fits the run (the bonus win says it is
+    # complete); kept on the root, which is shown from the start.
+    root["components"].append({"type": "QualifierWinLine", "fields": {
+        "text": {"ref": p + "WinQualifierPanel/Card/Line", "component": "Text"}}})
     return {"name": "Hud", "object": root}
 
 

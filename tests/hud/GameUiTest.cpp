@@ -7,6 +7,7 @@
 #include "hud/HitTextObj.h"
 #include "hud/ScoreUI.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/RectTransform.h"
 #include "screens/VectoryScrollRect.h"
 
 namespace Arena::Testing {
@@ -269,6 +270,9 @@ TEST_F(GameUiTest, QualifierWinsCountAndTheFourthPaysTheBonus) {
         bonusHint = bonusHint || (h->gameObject()->name == "HitGold(Clone)" && h->text->text == "+150");
       EXPECT_TRUE(bonusHint);
     }
+    // The card's line fits the run: only the bonus win ends it.
+    EXPECT_EQ(Label("WinQualifierPanel/Card/Line"),
+              c.before == 3 ? "Qualifier complete!\nBonus gold paid." : "Match won!\nOn to the next round.");
     Press("WinQualifierPanel/Card/Continue");
     Frames(1);
     EXPECT_EQ(loads, (std::vector<std::string>{c.scene}));
@@ -343,6 +347,54 @@ TEST_F(GameUiTest, TutorialObjectsShowOnTheirLevels) {
     EXPECT_EQ(Shown("Course"), c.first);
     EXPECT_EQ(Shown("Course2"), c.second);
   }
+}
+
+// What is drawn over what: later siblings draw on top. The tutorial cards go
+// under the score flash and the win burst, the panels over the match, and
+// the floating hints over everything, so a gold hint flying over a panel
+// (the qualifier's "+150") is seen; that hint ends above the qualifier card.
+TEST_F(GameUiTest, FeedbackDrawsOverTheTutorialAndHintsOverThePanels) {
+  LoadMatch();
+  auto at = [&](const char* path) { return Obj(path)->transform()->GetSiblingIndex(); };
+  for (const char* card : {"Course", "Course2"}) {
+    EXPECT_LT(at(card), at("ScoreHit")) << card;
+    EXPECT_LT(at(card), at("WinDeco")) << card;
+  }
+  EXPECT_LT(at("ScoreHit"), at("WinDeco"));
+  for (const char* panel : {"WinPanel", "FailPanel", "FinalPanel", "WinQualifierPanel", "FailQualifierPanel"}) {
+    EXPECT_LT(at("WinDeco"), at(panel)) << panel;
+    EXPECT_LT(at(panel), at("Hints")) << panel;
+  }
+  const auto* card = Obj("WinQualifierPanel/Card")->GetComponent<RectTransform>();
+  ASSERT_NE(card, nullptr);
+  const float cardTop = card->WorldCorners()[1].y;
+  EXPECT_GT(Obj("Hints/P1")->transform()->position().y, cardTop + 40.0f) << "the gold hint lands clear of the card";
+}
+
+// The tutorial card hides its face while a result shows (the score flash,
+// the win), and shows it again for the next throw; its object, and with it
+// its own move, stays on.
+TEST_F(GameUiTest, TheTutorialCardGivesWayToTheScoreFlashAndTheWin) {
+  GameData::Level = 0;
+  LoadMatch();
+  ASSERT_TRUE(Shown("Course"));
+  EXPECT_TRUE(Shown("Course/Face"));
+  Score(BallMaster::Player, 1);
+  Frames(1);
+  EXPECT_TRUE(Shown("ScoreHit/Flash"));
+  EXPECT_TRUE(Shown("Course"));
+  EXPECT_FALSE(Shown("Course/Face"));
+  Seconds(1.5);
+  EXPECT_FALSE(Shown("ScoreHit/Flash"));
+  EXPECT_TRUE(Shown("Course/Face")) << "back once the flash is gone";
+  Score(BallMaster::Player, 3);
+  Frames(1);
+  EXPECT_TRUE(Shown("WinDeco"));
+  EXPECT_FALSE(Shown("Course/Face"));
+  EXPECT_FALSE(Shown("ScoreHit/Flash/Text")) << "the winning point's flash gives way to YOU WIN!";
+  Seconds(1.2);
+  EXPECT_TRUE(Shown("WinPanel"));
+  EXPECT_FALSE(Shown("Course/Face"));
 }
 
 class BareGameUiTest : public HudFixture {};
