@@ -34,6 +34,9 @@ SOFT = "#eceff1"
 PLAYER = "#29b6f6"
 RIVAL = "#ef5350"
 
+# The ranking list's faces, drawn by tools/menuart (avatar_0 is the player's).
+AVATARS = ["textures/generated/menu/avatar_%d.png" % i for i in range(8)]
+
 
 def rt(amin=(0.5, 0.5), amax=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
     return {"type": "RectTransform", "fields": {
@@ -162,8 +165,9 @@ def rank_row(name="RankRow"):
     ], [
         node("Active", rt((0, 0), (1, 1), (0, 0), (0, 0)), [image(GOLD, "builtin:rounded:20")], active=False),
         node("Num", rt((0, 0.5), (0, 0.5), (40, 0), (64, 56)), [text("1", 30, INK, shadow=False)]),
-        node("Head", rt((0, 0.5), (0, 0.5), (104, 0), (48, 48)), [image("#90caf9", "builtin:circle")]),
-        # Long names shrink to fit before they could reach the score.
+        node("Head", rt((0, 0.5), (0, 0.5), (104, 0), (48, 48)), [image(WHITE, AVATARS[0])]),
+        # A name too long for its box shrinks (RankNameFit then gives every
+        # row the size of the smallest, so the column reads as one).
         node("Name", rt((0, 0.5), (0, 0.5), (140, 0), (175, 36), pivot=(0, 0.5)),
              [text("Player", 28, INK, align=3, shadow=False, best=True)]),
         node("Score", rt((1, 0.5), (1, 0.5), (-20, 0), (110, 56), pivot=(1, 0.5)),
@@ -281,7 +285,7 @@ def win_panel():
         {"type": "VectoryScrollRect", "fields": {
             "child": {"prefab": "RankRow"},
             "parent": {"ref": "Hud/WinPanel/Card/Ranking/Viewport/Content", "component": "RectTransform"},
-            "spriteArray": ["builtin:circle", "builtin:rounded:8", "builtin:rounded:16", "builtin:circle"],
+            "spriteArray": AVATARS,
             "childCount": 100,
             "playerAnimationObj": {"ref": "Hud/WinPanel/Card/Glow/Flying"},
             "topPos": {"ref": "Hud/WinPanel/Card/FlyTop", "component": "RectTransform"},
@@ -446,6 +450,8 @@ def hud():
     # complete); kept on the root, which is shown from the start.
     root["components"].append({"type": "QualifierWinLine", "fields": {
         "text": {"ref": p + "WinQualifierPanel/Card/Line", "component": "Text"}}})
+    root["components"].append({"type": "RankNameFit", "fields": {
+        "list": {"ref": p + "WinPanel/Card/Ranking", "component": "VectoryScrollRect"}, "maxSize": 28, "minSize": 12}})
     return {"name": "Hud", "object": root}
 
 

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "hud/GameUiFixture.h"
 #include "hud/HitTextObj.h"
 #include "hud/ScoreUI.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/RectTransform.h"
+#include "screens/RankNameFit.h"
 #include "screens/VectoryScrollRect.h"
+#include "screens/VectoryText.h"
 
 namespace Arena::Testing {
 namespace {
@@ -395,6 +399,52 @@ TEST_F(GameUiTest, TheTutorialCardGivesWayToTheScoreFlashAndTheWin) {
   Seconds(1.2);
   EXPECT_TRUE(Shown("WinPanel"));
   EXPECT_FALSE(Shown("Course/Face"));
+}
+
+// The ranking list of the shipped HUD: faces drawn for it, picked at random
+// per row (several different ones in a list of 100), and one name size for
+// the whole column: the largest at which every name fits, so one long name
+// shrinks all of them alike and short names alone keep the full size.
+TEST_F(GameUiTest, RankingRowsShowDrawnFacesAndNamesOfOneSize) {
+  LoadMatch();
+  Frames(1);
+  auto* list = ui->vectoryScroll.get();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->spriteArray.size(), 8u);
+  std::set<const Sprite*> faces;
+  for (const auto& sprite : list->spriteArray) {
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_NE(sprite->texture, nullptr);
+    EXPECT_GE(sprite->texture->width, 64) << "a drawn picture, not a built-in shape";
+    faces.insert(sprite.get());
+  }
+  EXPECT_EQ(faces.size(), 8u) << "eight different faces";
+  std::set<const Sprite*> shown;
+  for (const auto& row : list->childList) shown.insert(row->headImage->sprite.get());
+  EXPECT_GE(shown.size(), 5u) << "rows pick their faces at random";
+
+  auto* fit = hud->GetComponent<RankNameFit>();
+  ASSERT_NE(fit, nullptr);
+  auto sizes = [&] {
+    std::set<int> out;
+    for (const auto& row : list->childList) out.insert(row->playerName->fontSize);
+    return out;
+  };
+  auto fitsItsBox = [](Text* t) {
+    const float w = t->rectTransform()->rect().width;
+    return t->preferredWidth() <= w + 0.5f;
+  };
+  EXPECT_EQ(sizes().size(), 1u) << "one size for every name";
+  for (const auto& row : list->childList) EXPECT_TRUE(fitsItsBox(row->playerName.get())) << row->playerName->text;
+
+  for (const auto& row : list->childList) row->playerName->text = "Kim";
+  Frames(1);
+  EXPECT_EQ(sizes(), (std::set<int>{28})) << "short names keep the full size";
+  list->childList[40]->playerName->text = "Bartholomew Wright";
+  Frames(1);
+  ASSERT_EQ(sizes().size(), 1u);
+  EXPECT_LT(*sizes().begin(), 28) << "the long name shrinks, and every row with it";
+  EXPECT_TRUE(fitsItsBox(list->childList[40]->playerName.get()));
 }
 
 class BareGameUiTest : public HudFixture {};

@@ -2,8 +2,9 @@
 //   arena_menuart --out DIR NAME...
 // Names: continent_0..5 (one stylised map per continent), skin_0..9 (the
 // first shop category: character outfits), ball_0..9 (the second: ball
-// patterns), coin, lock, trophy, promo_default. Every picture follows from
-// its name alone, so a build always writes the same bytes.
+// patterns), avatar_0..7 (faces of the ranking list), coin, lock, trophy,
+// promo_default. Every picture follows from its name alone, so a build
+// always writes the same bytes.
 
 #include <cmath>
 #include <cstdint>
@@ -169,6 +170,38 @@ Picture Skin(int i) {
   return p;
 }
 
+// A ranking list face: head and shoulders on a coloured disc. Skin tone,
+// hair, shirt and backdrop change with the index, so neighbouring rows
+// differ; avatar_0 is the player's (the blue shirt of the player's figure).
+Picture Avatar(int i) {
+  Picture p(96, 96);
+  static const uint32_t kSkins[] = {0xf1c27d, 0xc68642, 0x8d5524, 0xffdbac, 0xe0ac69};
+  static const uint32_t kHair[] = {0x2b1d14, 0x6d4c41, 0xe6be8a, 0x1a1a1a, 0xb55239, 0x4e342e};
+  const Rgb back = Mix(Hex(kPalette[(i * 3 + 1) % 10]), {1, 1, 1}, 0.6f);
+  const Rgb shirt = i == 0 ? Hex(0x3f7be6) : Hex(kPalette[(i * 7 + 4) % 10]);
+  const Rgb skin = Hex(kSkins[i % 5]), hair = Hex(kHair[(i * 5 + 2) % 6]);
+  const int style = i % 4;  // 0 short, 1 long, 2 bun, 3 cap
+  p.Fill([](float x, float y) { return Circle(x, y, 48, 48, 46); }, back);
+  // Shoulders, cut by the disc.
+  p.Shape([](float x, float y) { return std::fmax(Box(x, y, 48, 92, 32, 22, 18), Circle(x, y, 48, 48, 46)); },
+          [shirt](float, float) { return shirt; });
+  if (style == 1)  // long hair falls behind the neck
+    p.Fill([](float x, float y) { return Box(x, y, 48, 50, 22, 24, 12); }, hair);
+  p.Fill([](float x, float y) { return Box(x, y, 48, 64, 7, 8, 3); }, Mix(skin, {0, 0, 0}, 0.12f));
+  p.Fill([](float x, float y) { return Circle(x, y, 48, 42, 19); }, skin);
+  if (style == 3) {
+    p.Fill([](float x, float y) { return std::fmax(Circle(x, y, 48, 40, 20), y - 34.0f); }, shirt);
+    p.Fill([](float x, float y) { return Box(x, y, 58, 34, 14, 3, 2); }, Mix(shirt, {0, 0, 0}, 0.3f));
+  } else {
+    p.Fill([](float x, float y) { return std::fmax(Circle(x, y, 48, 40, 20.5f), y - 33.0f); }, hair);
+    if (style == 2) p.Fill([](float x, float y) { return Circle(x, y, 48, 18, 8); }, hair);
+  }
+  p.Fill([](float x, float y) { return Circle(x, y, 41, 44, 2.2f); }, {0.15f, 0.15f, 0.2f});
+  p.Fill([](float x, float y) { return Circle(x, y, 55, 44, 2.2f); }, {0.15f, 0.15f, 0.2f});
+  p.Fill([](float x, float y) { return std::fmax(Circle(x, y, 48, 49, 6), 49.0f - y); }, Hex(0xa0483c));
+  return p;
+}
+
 // A ball pattern: a shaded disc with stripes, spots or a star, by index.
 Picture Ball(int i) {
   Picture p(160, 160);
@@ -270,6 +303,7 @@ bool Make(const std::string& name, Picture& out) {
   if (indexAfter("continent_", i)) out = Continent(i);
   else if (indexAfter("skin_", i)) out = Skin(i);
   else if (indexAfter("ball_", i)) out = Ball(i);
+  else if (indexAfter("avatar_", i)) out = Avatar(i);
   else if (name == "coin") out = Coin();
   else if (name == "lock") out = Lock();
   else if (name == "trophy") out = Trophy();
