@@ -98,12 +98,12 @@ def press_anim():
             {"type": "ButtonAnimation", "fields": {"isDownAnim": True, "scaleValue": 0.9, "animTime": 0.12}}]
 
 
-def big_button(path, name, caption, color, calls, transform, icon=None, sub=None):
+def big_button(path, name, caption, color, calls, transform, icon=None, sub=None, font=34):
     me = path + "/" + name
     kids = []
     if icon:
         kids.append(obj("Icon", rt((0, 0.5), size=(56, 56), pos=(46, 0)), [image(icon, raycast=False, aspect=True)]))
-    kids.append(label("Caption", caption, fill((70 if icon else 0, 10 if sub else 0, 0, 0)), size=34, outline=True))
+    kids.append(label("Caption", caption, fill((70 if icon else 0, 10 if sub else 0, 0, 0)), size=font, outline=True))
     if sub:
         kids.append(obj("Sub", rt((0.5, 0), size=(260, 30), pos=(35 if icon else 0, 22)), [sub]))
     return obj(name, transform, [image("builtin:rounded:22", color, sliced=True), button(calls, me)] + press_anim(), kids)
@@ -189,11 +189,13 @@ def main_page(p):
                                                    "time": 1.2, "loopCount": 4, "curve": "easeInOut"}}], [
             label("Text", "TAP", fill(), size=20, color="#1b2a4e")]),
         obj("TapHintEnd", rt((0.5, 0), size=(10, 10), pos=(165, 302)), []),
-        obj("UnlockBanner", rt((0.5, 1), size=(440, 130), pos=(0, -300)), [{"type": "Animator", "fields": {"controller": "ContinentUnlock"}}], [
-            obj("Rays", rt(size=(300, 300)), [image("builtin:circle", "#ffd34d30", raycast=False)]),
-            obj("Panel", fill(), [image("builtin:rounded:30", "#ffd34d", sliced=True, raycast=False)], [
-                label("Text", "NEW CONTINENT!", fill((0, 40, 0, 0)), size=36, color="#5a3b00"),
-                label("Sub", "unlocked", fill((0, 0, 0, 70)), size=24, color="#7a5200", bold=False),
+        # Over the title, not the card: the new continent's map below stays in
+        # sight for the whole visit, also at the top of the banner's pulse.
+        obj("UnlockBanner", rt((0.5, 1), size=(460, 96), pos=(0, -132)), [{"type": "Animator", "fields": {"controller": "ContinentUnlock"}}], [
+            obj("Rays", rt(size=(110, 110)), [image("builtin:circle", "#ffd34d30", raycast=False)]),
+            obj("Panel", fill(), [image("builtin:rounded:26", "#ffd34d", sliced=True, raycast=False)], [
+                label("Text", "NEW CONTINENT!", fill((0, 36, 0, 0)), size=34, color="#5a3b00"),
+                label("Sub", "unlocked", fill((0, 0, 0, 58)), size=22, color="#7a5200", bold=False),
             ]),
         ], active=False),
     ])
@@ -377,15 +379,17 @@ def qualifier_scene():
             obj("Background", fill(), [image(None, "#1b2a4e")]),
             obj("TopBar", rt((0, 1), (1, 1), size=(0, 90), pos=(0, -45)), [], [
                 big_button(c + "/TopBar", "Back", "BACK", "#4a5a86", [call(c, "QualifierUi", "ReturnMain")], rt((0, 0.5), size=(130, 60), pos=(80, 0))),
-                label("Title", "QUALIFIER", rt((0.5, 0.5), size=(220, 60), pos=(-10, 0)), size=32, color="#ffd34d", outline=True),
-                gold_counter(c + "/TopBar", "Gold", rt((1, 0.5), size=(170, 56), pos=(-100, 0))),
+                # Back (15..145 px), title, gold pill (375..525 px): room on both sides of the title.
+                label("Title", "QUALIFIER", rt((0.5, 0.5), size=(210, 60), pos=(-10, 0)), size=28, color="#ffd34d", outline=True),
+                gold_counter(c + "/TopBar", "Gold", rt((1, 0.5), size=(150, 56), pos=(-90, 0))),
             ]),
             label("Rules", "Win 3 matches in a row: +150 gold", rt((0.5, 1), size=(500, 30), pos=(0, -115)), size=22, color="#ffffff", bold=False),
             obj("Lineup", rt((0.5, 1), size=(520, 620), pos=(0, -455)), [image("builtin:rounded:28", "#2c3f6e", sliced=True, raycast=False),
                 {"type": "ImageObjControl", "fields": {"Line01": refs[0], "Line02": refs[1], "Line03": refs[2]}}], lines + stages),
             obj("Entry", rt((0.5, 0), size=(400, 100), pos=(0, 140)), [], [
                 big_button(c + "/Entry", "BuyButton", "ENTER  50", "#f2a93b", [call(c, "QualifierUi", "BuyButton1")], fill(), icon=ART + "coin.png"),
-                big_button(c + "/Entry", "RvButton", "WATCH AD TO ENTER", "#7b5cff", [call(c, "QualifierUi", "BuyButton1")], fill()),
+                big_button(c + "/Entry", "RvButton", "WATCH AD TO ENTER", "#7b5cff", [call(c, "QualifierUi", "BuyButton1")], fill(),
+                           font=28),
             ]),
             obj("StartGate", rt((0.5, 0), size=(10, 10), pos=(0, 10)), [{"type": "QualifierStartGate", "fields": {
                 "startButton": {"ref": c + "/StartButton"}}}]),
