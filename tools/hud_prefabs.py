@@ -168,7 +168,7 @@ def rank_row(name="RankRow"):
         node("Head", rt((0, 0.5), (0, 0.5), (104, 0), (48, 48)), [image(WHITE, AVATARS[0])]),
         # A name too long for its box shrinks (RankNameFit then gives every
         # row the size of the smallest, so the column reads as one).
-        node("Name", rt((0, 0.5), (0, 0.5), (140, 0), (175, 36), pivot=(0, 0.5)),
+        node("Name", rt((0, 0.5), (0, 0.5), (140, 0), (195, 36), pivot=(0, 0.5)),
              [text("Player", 28, INK, align=3, shadow=False, best=True)]),
         node("Score", rt((1, 0.5), (1, 0.5), (-20, 0), (110, 56), pivot=(1, 0.5)),
              [text("0", 30, ORANGE, align=5, shadow=False)]),
