@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -67,6 +68,11 @@ bool WriteDump(const std::string& path) {
 
 // Taken when the program's libraries are initialised, just before main.
 const auto g_processStart = std::chrono::steady_clock::now();
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+void OnStopSignal(int) {
+  g_stopSignal = 1;
+}
 
 double MsSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
@@ -183,9 +189,10 @@ int RunGame(const LaunchOptions& o) {
     }
     prefsPath = levelStore.path + "/prefs.sqlite";
   }
+  // Open says why in one sentence: another game running on the store,
+  // another program holding it, a file or folder that cannot be written.
   if (!PlayerPrefs::Open(prefsPath)) {
-    std::fprintf(stderr, "arena: cannot open the preference store %s\n",
-                 (prefsPath.empty() ? PlayerPrefs::DefaultPath() : prefsPath).c_str());
+    std::fprintf(stderr, "arena: not starting: %s\n", PlayerPrefs::LastOpenError().c_str());
     Window::Close();
     Trace::Close();
     return 1;
@@ -221,7 +228,11 @@ int RunGame(const LaunchOptions& o) {
   auto last = std::chrono::steady_clock::now();
   bool shotAsked = false;
   Renderer::Get().measureGlCpu = !o.frameTimesPath.empty();
-  while (!Runtime::QuitRequested()) {
+  // A clean stop asked by the system (Ctrl+C, a logout, kill) ends the loop
+  // like a quit, so the store takes every queued write before the exit.
+  g_stopSignal = 0;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, OnStopSignal);
+  while (!Runtime::QuitRequested() && !g_stopSignal) {
     if (o.frames >= 0 && engine.frame() >= o.frames) break;
     if (o.seconds >= 0 && engine.time() + 1e-9 >= o.seconds) break;
     double dt = kHeadlessFrame;
@@ -274,10 +285,17 @@ int RunGame(const LaunchOptions& o) {
     if (o.dumpFrame >= 0 && engine.frame() == o.dumpFrame && !WriteDump(o.dumpPath)) return 1;
     if (!o.headless) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
   engine.Reset();
   Window::Close();
-  PlayerPrefs::Close();
+  // Progress that could not be saved (the disk stayed full, another program
+  // kept the store) is a failed run, not a quiet one.
+  const bool saved = PlayerPrefs::Close();
   Trace::Close();
+  if (!saved) {
+    std::fprintf(stderr, "arena: some progress of this session could not be saved (see the lines above)\n");
+    return 1;
+  }
   if (!o.frameTimesPath.empty() && !times.Write(o.frameTimesPath)) {
     std::fprintf(stderr, "arena: cannot write %s\n", o.frameTimesPath.c_str());
     return 1;
