@@ -473,11 +473,12 @@ void ReleaseLock(Store& s) {
 // Sets the connection up and loads every value into the cache. rc gets the
 // SQLite code of a failure.
 bool Prepare(Store& s, sqlite3* db, std::string& error, int& rc) {
-  // WAL with synchronous FULL: a commit is synced to the disk before it
-  // counts, so neither a killed process nor a power cut loses it.
+  // The layout and the write probe below hold no progress: they are not
+  // synced, so the start does not wait for the disk (the first synced
+  // commit takes them along; lost, the next start makes them again).
   rc = sqlite3_exec(db,
                     "PRAGMA journal_mode=WAL;"
-                    "PRAGMA synchronous=FULL;"
+                    "PRAGMA synchronous=OFF;"
                     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);",
                     nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
@@ -485,7 +486,6 @@ bool Prepare(Store& s, sqlite3* db, std::string& error, int& rc) {
     error = sqlite3_errmsg(db);
     return false;
   }
-  PragmaInt(db, "PRAGMA synchronous", s.synchronous);
   s.cache.clear();
   sqlite3_stmt* all = nullptr;
   if ((rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &all, nullptr)) != SQLITE_OK) {
@@ -529,6 +529,10 @@ bool Prepare(Store& s, sqlite3* db, std::string& error, int& rc) {
     Debug::LogWarning("prefs: the store " + s.path + " cannot take writes just now (" + error +
                       "); progress is kept and saved once it can");
   }
+  // From here on WAL with synchronous FULL: a commit is synced to the disk
+  // before it counts, so neither a killed process nor a power cut loses it.
+  Exec(db, "PRAGMA synchronous=FULL");
+  PragmaInt(db, "PRAGMA synchronous", s.synchronous);
   rc = SQLITE_OK;
   return true;
 }
