@@ -364,7 +364,16 @@ Check Inspect(sqlite3* db, std::string& reason) {
     return Check::Damaged;
   }
   if (appId == 0 && version == 0 && tables == 0) return Check::Empty;
-  if (appId != kApplicationId || version != kSchemaVersion) {
+  // A fresh store whose first start could not mark it (the write probe found
+  // it busy) has our table and a blank header: still ours.
+  int ours = 0, others = -1;
+  const bool unmarked =
+      appId == 0 && version == 0 &&
+      PragmaInt(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> 'prefs'", others) &&
+      others == 0 &&
+      PragmaInt(db, "SELECT count(*) FROM pragma_table_info('prefs') WHERE name IN ('key','kind','value')", ours) &&
+      ours == 3;
+  if (!unmarked && (appId != kApplicationId || version != kSchemaVersion)) {
     reason = "a database of another program or version";
     return Check::Foreign;
   }
@@ -622,6 +631,9 @@ void ForgetIfForked(Store& s) {
   (void)s.writer.release();  // its thread, lock and connection belong to the parent
   if (s.lockFd >= 0) close(s.lockFd);
   s.lockFd = -1;
+  // The parent traces its own groups; here their places just let the trace go on.
+  for (Sent& g : s.sent)
+    if (!g.failureTraced) Trace::Fill(g.place, "prefs", {});
   s.sent.clear();
   s.pending.clear();
   s.path.clear();

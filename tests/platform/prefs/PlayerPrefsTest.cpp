@@ -211,6 +211,32 @@ TEST_F(PrefsTest, ForeignDatabaseIsMovedAside) {
   EXPECT_EQ(PlayerPrefs::GetInt("a"), 1);
 }
 
+// A first start that found the new file busy leaves our table with a blank
+// header: the next start takes it as ours and marks it.
+TEST_F(PrefsTest, UnmarkedStoreWithOurTableIsOurs) {
+  fs::create_directories(fs::path(path).parent_path());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
+                         "INSERT INTO prefs VALUES('level', 0, 6)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_TRUE(PlayerPrefs::Open(path));
+  EXPECT_EQ(PlayerPrefs::GetInt("level"), 6);
+  EXPECT_EQ(ErrorLines(), 0);
+  EXPECT_TRUE(AsideFiles(fs::path(path).parent_path()).empty());
+  ASSERT_TRUE(PlayerPrefs::Close());
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_NE(sqlite3_column_int(st, 0), 0) << "not marked as ours";
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+}
+
 TEST_F(PrefsTest, EmptyFileIsTakenOverWithoutComplaint) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path).close();
