@@ -194,6 +194,7 @@ int RunGame(const LaunchOptions& o) {
   if (!PlayerPrefs::Open(prefsPath)) {
     std::fprintf(stderr, "arena: not starting: %s\n", PlayerPrefs::LastOpenError().c_str());
     Window::Close();
+    if (!o.headless) Window::ShowError("The game cannot start: " + PlayerPrefs::LastOpenError() + ".");
     Trace::Close();
     return 1;
   }
@@ -294,6 +295,9 @@ int RunGame(const LaunchOptions& o) {
   Trace::Close();
   if (!saved) {
     std::fprintf(stderr, "arena: some progress of this session could not be saved (see the lines above)\n");
+    if (!o.headless)
+      Window::ShowError("Some progress of this session could not be saved: the disk is full, or another program "
+                        "holds the progress store.");
     return 1;
   }
   if (!o.frameTimesPath.empty() && !times.Write(o.frameTimesPath)) {
