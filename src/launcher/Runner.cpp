@@ -69,10 +69,9 @@ bool WriteDump(const std::string& path) {
 // Taken when the program's libraries are initialised, just before main.
 const auto g_processStart = std::chrono::steady_clock::now();
 
-volatile std::sig_atomic_t g_stopSignal = 0;
-void OnStopSignal(int) {
-  g_stopSignal = 1;
-}
+// A clean stop asked by the system (Ctrl+C, a logout, kill) ends the frame
+// loop like a quit, so the store takes every queued write before the exit.
+void OnStopSignal(int) { Runtime::Quit(); }
 
 double MsSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
@@ -201,6 +200,7 @@ int RunGame(const LaunchOptions& o) {
   if (o.level > 0) GameData::Level = o.level - 1;
   if (!o.tracePath.empty()) ThrowTrace::Install();
   if (o.matches > 0) MatchSession::Start(o.matches);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, OnStopSignal);
 
   // A headless run is reproducible: the seed defaults to 1 there.
   uint32_t seed = o.seed ? *o.seed
@@ -229,11 +229,7 @@ int RunGame(const LaunchOptions& o) {
   auto last = std::chrono::steady_clock::now();
   bool shotAsked = false;
   Renderer::Get().measureGlCpu = !o.frameTimesPath.empty();
-  // A clean stop asked by the system (Ctrl+C, a logout, kill) ends the loop
-  // like a quit, so the store takes every queued write before the exit.
-  g_stopSignal = 0;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, OnStopSignal);
-  while (!Runtime::QuitRequested() && !g_stopSignal) {
+  while (!Runtime::QuitRequested()) {
     if (o.frames >= 0 && engine.frame() >= o.frames) break;
     if (o.seconds >= 0 && engine.time() + 1e-9 >= o.seconds) break;
     double dt = kHeadlessFrame;
@@ -286,11 +282,12 @@ int RunGame(const LaunchOptions& o) {
     if (o.dumpFrame >= 0 && engine.frame() == o.dumpFrame && !WriteDump(o.dumpPath)) return 1;
     if (!o.headless) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
   engine.Reset();
   Window::Close();
   // Progress that could not be saved (the disk stayed full, another program
-  // kept the store) is a failed run, not a quiet one.
+  // kept the store) is a failed run, not a quiet one. A second stop signal
+  // while the store drains ends the program at once.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
   const bool saved = PlayerPrefs::Close();
   Trace::Close();
   if (!saved) {
