@@ -119,15 +119,29 @@ class Writer {
   bool ok() const { return ok_; }
   const char* error() const { return sqlite3_errmsg(db_); }
 
-  void Submit(Group g) {
-    std::lock_guard<std::mutex> lk(m_);
-    queue_.push_back(std::move(g));
+  // Hands the groups over. The frame's end only tries: while the writer
+  // holds its lock (a moment, unless the system put it to sleep right then)
+  // the groups wait in outbox for the next frame's end.
+  bool Submit(std::vector<Group>& outbox, bool wait) {
+    std::unique_lock<std::mutex> lk(m_, std::defer_lock);
+    if (wait) lk.lock();
+    else if (!lk.try_lock()) return false;
+    for (Group& g : outbox) queue_.push_back(std::move(g));
+    outbox.clear();
     cv_.notify_one();
+    return true;
   }
 
   Status Read() {
     std::lock_guard<std::mutex> lk(m_);
     return status_;
+  }
+  // The same without waiting: false (and out unchanged) while the lock is taken.
+  bool TryRead(Status& out) {
+    std::unique_lock<std::mutex> lk(m_, std::try_to_lock);
+    if (!lk.owns_lock()) return false;
+    out = status_;
+    return true;
   }
 
   // Inline: one attempt when one is due. On a thread: nothing.
@@ -215,12 +229,13 @@ class Writer {
     std::string detail;
     const int rc = Attempt(detail);
     lk.lock();
+    std::vector<Group> done;
     if (rc == SQLITE_OK) {
       status_.committed = work_.back().seq;
       status_.failures = 0;
       status_.lastCode = SQLITE_OK;
       ++status_.commits;
-      work_.clear();
+      done.swap(work_);
     } else {
       status_.failedThrough = work_.back().seq;
       ++status_.failures;
@@ -233,6 +248,12 @@ class Writer {
     }
     ++status_.changes;
     idle_.notify_all();
+    if (!done.empty()) {
+      // Freed outside the lock: the main thread may be trying for it.
+      lk.unlock();
+      done.clear();
+      lk.lock();
+    }
   }
 
   int Bind(const Op& op) {
@@ -321,6 +342,7 @@ struct Store {
   std::string openError;
   std::unordered_map<std::string, Value> cache;
   std::vector<Op> pending;  // this frame's writes
+  std::vector<Group> outbox;  // groups of ended frames not yet handed to the writer
   std::deque<Sent> sent;
   unsigned long long lastSeq = 0;
   bool troubleLogged = false;
@@ -582,9 +604,13 @@ std::string TroubleText(const Store& s, int code, const std::string& detail) {
 }
 
 // The outcome of handed-over groups: trace lines and the log lines of trouble.
-void Collect(Store& s) {
+// At the frame's end (wait false) a writer that holds its lock is not waited
+// for: the outcome is collected at a later frame's end.
+void Collect(Store& s, bool wait = true) {
   if (!s.writer) return;
-  const Status st = s.writer->Read();
+  Status st;
+  if (wait) st = s.writer->Read();
+  else if (!s.writer->TryRead(st)) return;
   while (!s.sent.empty() && s.sent.front().seq <= st.committed) {
     Sent& g = s.sent.front();
     if (!g.failureTraced) {
@@ -636,6 +662,7 @@ void ForgetIfForked(Store& s) {
     if (!g.failureTraced) Trace::Fill(g.place, "prefs", {});
   s.sent.clear();
   s.pending.clear();
+  s.outbox.clear();
   s.path.clear();
 }
 
@@ -667,6 +694,12 @@ class FrameEnd final : public Module {
   FrameEnd() { order = 1000; }
   void OnFrameEnd() override { PlayerPrefs::EndFrame(); }
 };
+
+// EndFrame, and whatever it could not hand over is handed over now.
+void HandOverAll(Store& s) {
+  PlayerPrefs::EndFrame();
+  if (s.writer && !s.outbox.empty()) s.writer->Submit(s.outbox, true);
+}
 
 bool Fail(Store& s, PlayerPrefs::OpenFailure why, const std::string& message) {
   if (s.failure == PlayerPrefs::OpenFailure::None) {
@@ -785,7 +818,7 @@ bool PlayerPrefs::Close(double drainSeconds) {
   ForgetIfForked(s);
   bool saved = true;
   if (s.writer) {
-    EndFrame();
+    HandOverAll(s);
     if (const size_t waiting = UnsavedOps(s); waiting > 0 && s.writer->Read().failures > 0)
       Debug::LogWarning("prefs: waiting up to " + Strings::FormatFloat(static_cast<float>(drainSeconds)) +
                         " s for the progress store to take " + std::to_string(waiting) + " writes");
@@ -808,6 +841,7 @@ bool PlayerPrefs::Close(double drainSeconds) {
   }
   s.sent.clear();
   s.pending.clear();
+  s.outbox.clear();
   ReleaseLock(s);
   s.path.clear();
   s.cache.clear();
@@ -830,17 +864,19 @@ void PlayerPrefs::EndFrame() {
       g.lines.reserve(s.pending.size());
       for (const Op& op : s.pending) g.lines.push_back(TraceLine(op));
     }
-    s.writer->Submit(Group{g.seq, std::move(s.pending)});
+    s.outbox.push_back(Group{g.seq, std::move(s.pending)});
     s.pending.clear();
     s.sent.push_back(std::move(g));
   }
+  if (!s.outbox.empty()) s.writer->Submit(s.outbox, false);
   s.writer->Poll();
-  Collect(s);
+  Collect(s, false);
 }
+
 
 bool PlayerPrefs::Flush(double seconds) {
   Store& s = S();
-  EndFrame();
+  HandOverAll(s);
   if (!s.writer) return true;
   const auto deadline =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
