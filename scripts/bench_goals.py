@@ -225,11 +225,17 @@ def main():
             add("physics step, our layer / raw Bullet", "n/a (physics_bench did not run)", "<= 1.1x", None)
         else:
             add("physics step, our layer / raw Bullet", "%.3fx" % ratio, "<= 1.1x", ratio <= 1.1)
-        p99 = bench_counter(json_dir, "prefs_bench", "BM_PrefsSetInt", "p99_us")
-        if p99 is None:
-            add("prefs set p99", "n/a (prefs_bench did not run)", "<= 1 ms", None)
+        # Every main-thread store call (each set, each frame end handing the
+        # frame's group to the writer) in the durable mode (synchronous=FULL).
+        goal = "prefs main-thread latency, durable (FULL)"
+        c = {k: bench_counter(json_dir, "prefs_bench", "BM_PrefsDurableFrames", k)
+             for k in ("p99_us", "p999_us", "max_us", "synchronous", "commits", "frames")}
+        if c["p999_us"] is None:
+            add(goal, "n/a (prefs_bench did not run)", "p99.9 <= 1 ms", None)
         else:
-            add("prefs set p99", "%.3f ms" % (p99 / 1000.0), "<= 1 ms", p99 <= 1000)
+            add(goal, "p99 %.3f ms, p99.9 %.3f ms, max %.3f ms (%d commits, %d frames)" % (
+                c["p99_us"] / 1000.0, c["p999_us"] / 1000.0, c["max_us"] / 1000.0, c["commits"], c["frames"]),
+                "p99.9 <= 1 ms", c["synchronous"] == 2 and c["p999_us"] <= 1000)
 
         # 5. Peak memory of a ten-level session (ten decided matches in one process).
         goal = "peak RSS, 10-level session"

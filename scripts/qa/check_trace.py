@@ -135,7 +135,8 @@ def check(trace, level, levels, known, thresholds=None):
         level_now = 0
         unlocked = []
         for l in trace:
-            if l.get("kind") != "prefs":
+            # A line with "error" is a write not (yet) in the store.
+            if l.get("kind") != "prefs" or "error" in l:
                 continue
             if l.get("key") == "level":
                 level_now = l.get("value")

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -67,6 +68,10 @@ bool WriteDump(const std::string& path) {
 
 // Taken when the program's libraries are initialised, just before main.
 const auto g_processStart = std::chrono::steady_clock::now();
+
+// A clean stop asked by the system (Ctrl+C, a logout, kill) ends the frame
+// loop like a quit, so the store takes every queued write before the exit.
+void OnStopSignal(int) { Runtime::Quit(); }
 
 double MsSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
@@ -183,16 +188,19 @@ int RunGame(const LaunchOptions& o) {
     }
     prefsPath = levelStore.path + "/prefs.sqlite";
   }
+  // Open says why in one sentence: another game running on the store,
+  // another program holding it, a file or folder that cannot be written.
   if (!PlayerPrefs::Open(prefsPath)) {
-    std::fprintf(stderr, "arena: cannot open the preference store %s\n",
-                 (prefsPath.empty() ? PlayerPrefs::DefaultPath() : prefsPath).c_str());
+    std::fprintf(stderr, "arena: not starting: %s\n", PlayerPrefs::LastOpenError().c_str());
     Window::Close();
+    if (!o.headless) Window::ShowError("The game cannot start: " + PlayerPrefs::LastOpenError() + ".");
     Trace::Close();
     return 1;
   }
   if (o.level > 0) GameData::Level = o.level - 1;
   if (!o.tracePath.empty()) ThrowTrace::Install();
   if (o.matches > 0) MatchSession::Start(o.matches);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, OnStopSignal);
 
   // A headless run is reproducible: the seed defaults to 1 there.
   uint32_t seed = o.seed ? *o.seed
@@ -296,8 +304,19 @@ int RunGame(const LaunchOptions& o) {
   }
   engine.Reset();
   Window::Close();
-  PlayerPrefs::Close();
+  // Progress that could not be saved (the disk stayed full, another program
+  // kept the store) is a failed run, not a quiet one. A second stop signal
+  // while the store drains ends the program at once.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
+  const bool saved = PlayerPrefs::Close();
   Trace::Close();
+  if (!saved) {
+    std::fprintf(stderr, "arena: some progress of this session could not be saved (see the lines above)\n");
+    if (!o.headless)
+      Window::ShowError("Some progress of this session could not be saved: the disk is full, or another program "
+                        "holds the progress store.");
+    return 1;
+  }
   if (!o.frameTimesPath.empty() && !times.Write(o.frameTimesPath)) {
     std::fprintf(stderr, "arena: cannot write %s\n", o.frameTimesPath.c_str());
     return 1;

@@ -114,8 +114,9 @@ std::vector<std::string> JourneyFixture::Scenes() const {
 
 std::vector<nlohmann::json> JourneyFixture::Writes(const std::string& key) const {
   std::vector<nlohmann::json> out;
+  // Written values only: a line with "error" is a write the store has not taken.
   for (auto& j : Trace("prefs"))
-    if (j.value("key", "") == key) out.push_back(j["value"]);
+    if (j.value("key", "") == key && !j.contains("error")) out.push_back(j["value"]);
   return out;
 }
 

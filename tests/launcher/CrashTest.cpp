@@ -1,16 +1,18 @@
 // Killed sessions keep what they wrote. Each session is the game's own run
 // (the command line parsed and run as the arena program does) in a child
-// process, on a scene whose one component writes progress every few frames
-// and logs each batch once it is written. A SIGKILL at a random moment ends
-// it. Then the store must open cleanly (nothing moved aside) and hold every
-// value the session's trace shows as written; the next session must go on
-// from the values the store holds.
+// process, on a scene whose one component writes a batch of progress every
+// few frames and logs it. A SIGKILL at a random moment ends it. Then the
+// store must open cleanly (nothing moved aside) and hold every value the
+// session's trace shows as written (a prefs line without "error" goes out
+// only after its commit); each frame's batch is in the file whole or not at
+// all, batches land in order, and the next session goes on from the file.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -64,9 +66,10 @@ ARENA_REGISTER_COMPONENT(CrashWriter)
 constexpr int kSessions = 100;
 
 struct Written {
-  int lastLogged = 0;                           // n of the last "wrote n" line
-  int firstLogged = 0;                          // n of the first one
-  std::map<std::string, nlohmann::json> last;   // key -> last traced value
+  int firstLogged = 0;                          // n of the first "wrote n" line
+  int lastLevel = 0;                            // the last "level" traced as written
+  int failed = 0;                               // prefs lines with "error"
+  std::map<std::string, nlohmann::json> last;   // key -> last value traced as written
   std::vector<std::pair<std::string, nlohmann::json>> own;  // crash.k<n> writes
 };
 
@@ -86,18 +89,31 @@ Written ReadTrace(const std::string& path) {
     if (line.is_discarded()) continue;
     const std::string kind = line.value("kind", "");
     if (kind == "prefs") {
+      if (line.contains("error")) {
+        ++w.failed;
+        continue;
+      }
       const std::string key = line.value("key", "");
+      if (key == "level") w.lastLevel = line["value"].get<int>();
       w.last[key] = line["value"];
       if (key.rfind("crash.k", 0) == 0) w.own.emplace_back(key, line["value"]);
     } else if (kind == "log") {
       const std::string t = line.value("text", "");
-      if (t.rfind("wrote ", 0) == 0) {
-        w.lastLogged = std::stoi(t.substr(6));
-        if (!w.firstLogged) w.firstLogged = w.lastLogged;
-      }
+      if (t.rfind("wrote ", 0) == 0 && !w.firstLogged) w.firstLogged = std::stoi(t.substr(6));
     }
   }
   return w;
+}
+
+// Until the session's trace shows its first frame (at most a few seconds).
+void WaitForFirstFrame(const std::string& trace) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < until) {
+    std::ifstream in(trace);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.find("\"first_frame\"") != std::string::npos) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 pid_t StartSession(const std::string& fixtures, const std::string& prefs, const std::string& trace) {
@@ -130,19 +146,22 @@ TEST(CrashTest, KilledSessionsKeepEveryValueTheyWroteAndTheStoreOpensCleanly) {
   unsigned seed = 20240611;
   if (const char* s = std::getenv("ARENA_CRASH_SEED")) seed = static_cast<unsigned>(std::strtoul(s, nullptr, 10));
   std::mt19937 rng(seed);
-  // Most kills land while values are being written; some during start-up.
+  // Most kills land while values are being written: after the first frame
+  // is in the trace, however long the start took on a busy machine; one in
+  // five at any moment from the start on.
   std::uniform_int_distribution<int> delayUs(0, 150000);
+  std::bernoulli_distribution duringStart(0.2);
 
   int stored = 0;  // "level" after the last session
   int sessionsThatWrote = 0;
   long long valuesChecked = 0;
-  std::vector<int> logged;  // every n some session logged as written
   for (int i = 0; i < kSessions; ++i) {
     SCOPED_TRACE("session " + std::to_string(i) + " (seed " + std::to_string(seed) + ")");
     // A session killed before it opened its trace must not leave the last one's.
     fs::remove(trace);
     pid_t pid = StartSession(fixtures, prefs, trace);
     ASSERT_GT(pid, 0);
+    if (!duringStart(rng)) WaitForFirstFrame(trace);
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
     ASSERT_EQ(kill(pid, SIGKILL), 0);
     int status = 0;
@@ -151,19 +170,23 @@ TEST(CrashTest, KilledSessionsKeepEveryValueTheyWroteAndTheStoreOpensCleanly) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the session exited with " << WEXITSTATUS(status);
 
     Written w = ReadTrace(trace);
-    ASSERT_TRUE(PlayerPrefs::Open(prefs));
+    ASSERT_TRUE(PlayerPrefs::Open(prefs)) << PlayerPrefs::LastOpenError();
     EXPECT_EQ(PlayerPrefs::LastAsidePath(), "") << "the store was damaged and moved aside";
-    if (w.lastLogged > 0) {
-      ++sessionsThatWrote;
-      // Each session goes on from what the store held after the last one.
+    EXPECT_EQ(w.failed, 0) << "a write failed on a healthy disk";
+    // Each session goes on from what the store held after the last one.
+    if (w.firstLogged > 0) {
       EXPECT_EQ(w.firstLogged, stored + 1);
     }
+    if (w.lastLevel > 0) ++sessionsThatWrote;
     const int level = PlayerPrefs::GetInt("level", 0);
-    // The batch after the last logged one may have been cut anywhere, so
-    // "level" is the last logged n or one more (level goes first).
-    const int floor = w.lastLogged > 0 ? w.lastLogged : stored;
-    EXPECT_GE(level, floor);
-    EXPECT_LE(level, floor + 1);
+    // Batches committed after the last traced one are there too: "level" is
+    // at least what the trace says and the file never goes backwards.
+    EXPECT_GE(level, std::max(stored, w.lastLevel));
+    // A batch is one frame's group, one transaction: all of it or none.
+    EXPECT_EQ(PlayerPrefs::GetInt("goldCount", -1), level * 10) << "a batch was cut";
+    if (level > 0) {
+      EXPECT_EQ(PlayerPrefs::GetFloat("crash.half", -1.0f), level * 0.5f) << "a batch was cut";
+    }
     for (auto& [key, value] : w.last) {
       ++valuesChecked;
       if (value.is_number_integer()) EXPECT_GE(PlayerPrefs::GetInt(key, -1), value.get<int>()) << key;
@@ -174,12 +197,10 @@ TEST(CrashTest, KilledSessionsKeepEveryValueTheyWroteAndTheStoreOpensCleanly) {
       ++valuesChecked;
       EXPECT_EQ(PlayerPrefs::GetString(key, "<missing>"), value.get<std::string>()) << key;
     }
-    // Every key of its own that any session logged is still there (a batch
-    // cut before its log line may lack its key: nothing claimed it).
-    for (int n = w.firstLogged; n > 0 && n <= w.lastLogged; ++n) logged.push_back(n);
-    for (int n : logged) {
+    // Batches land in order: every batch up to the stored level is there.
+    for (int n = 1; n <= level; ++n) {
       if (PlayerPrefs::GetString("crash.k" + std::to_string(n), "<missing>") != "v" + std::to_string(n)) {
-        ADD_FAILURE() << "crash.k" << n << " was logged as written and is gone";
+        ADD_FAILURE() << "crash.k" << n << " is missing below level " << level;
         break;
       }
     }

@@ -93,7 +93,7 @@ Outcome Read(const std::string& path, const std::string& scene) {
       }
     } else if (kind == "event" && j["name"] == "LevelWin") {
       o.levelWin = true;
-    } else if (kind == "prefs" && j["key"] == "level") {
+    } else if (kind == "prefs" && j["key"] == "level" && !j.contains("error")) {
       o.storedLevel = j["value"].get<int>();
     }
   }

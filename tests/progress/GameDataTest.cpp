@@ -94,6 +94,9 @@ TEST_F(GameDataTest, EachAssignmentWritesItsKeyAtOnce) {
     writes.clear();
     *c.prop = value;
     EXPECT_EQ(c.prop->Get(), value) << c.name;
+    // The write is queued at once; its trace line follows the commit.
+    EXPECT_EQ(PlayerPrefs::Unsaved(), c.writeKey ? 1 : 0) << c.name;
+    ASSERT_TRUE(PlayerPrefs::Flush());
     if (c.writeKey) {
       ASSERT_EQ(writes.size(), 1u) << c.name;
       EXPECT_EQ(writes[0]["key"], c.writeKey) << c.name;
@@ -165,9 +168,11 @@ TEST_F(GameDataTest, IsQualifierIsWrittenToALowerCaseKeyAndReadFromAnother) {
 TEST_F(GameDataTest, PreviewIndexIsMemoryOnly) {
   GameData::UsedIndex = 2;
   GameData::UsedIndex2 = 4;
+  ASSERT_TRUE(PlayerPrefs::Flush());
   writes.clear();
   GameData::ShowCharacterIndex = 3;
   GameData::ShowCharacterIndex2 = 5;
+  ASSERT_TRUE(PlayerPrefs::Flush());
   EXPECT_TRUE(writes.empty());
   EXPECT_EQ(GameData::ShowCharacterIndex, 3);
   Restart();

@@ -1,5 +1,6 @@
 #include "platform/core/Runtime.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 
@@ -7,7 +8,8 @@ namespace Arena::Runtime {
 
 namespace {
 bool g_headless = true;
-bool g_quit = false;
+// Lock-free, so a signal handler may ask to quit.
+std::atomic<bool> g_quit{false};
 bool g_autoplay = false;
 float g_autoplaySkill = -1.0f;
 }  // namespace

@@ -16,7 +16,7 @@ void SetAutoplay(bool on);
 float AutoplaySkill();
 void SetAutoplaySkill(float skill);
 /// Asks the main loop to stop after this frame.
-void Quit();
+void Quit();  // also safe from a signal handler
 bool QuitRequested();
 void ClearQuit();
 /// The folder for the player's files: $XDG_DATA_HOME/arena, else

@@ -1,15 +1,30 @@
 #pragma once
 // The preference store: integers, floats and strings by exact, case-sensitive
-// key, kept in one SQLite file in WAL mode.
+// key, kept in one SQLite file in WAL mode with synchronous=FULL (a commit is
+// on the disk, not only in the system's cache, before it counts as written).
 //
-// Every Set*/Delete* is its own committed transaction before it returns, so a
-// process that is killed keeps every value it wrote. Reads come from an
-// in-memory copy loaded at Open, so Get* never touches the disk. Every write
-// is also one trace line of kind "prefs" with members "key" and "value".
+// Reads and writes on the main thread never wait for the disk. Every value
+// is in memory from Open on: a Set* changes it there at once (the next Get*
+// sees it) and queues the write. At the frame's end (EndFrame, called by the
+// engine's frame-end phase) the frame's writes go as one group to the writer,
+// which commits the groups in order, one transaction for whatever is waiting.
+// The writer is a thread of its own; a build without threads
+// (ARENA_PREFS_INLINE_WRITER) runs the same job inline at the frame's end.
+// While the store is busy (another program holds it), the disk is full or a
+// write fails, the writes stay queued and are tried again later; nothing is
+// dropped while the process lives, and Close waits a few seconds for them.
+//
+// Trace: every write is one line of kind "prefs" with "key" and "value",
+// stamped with the frame in which the group was handed over and placed at
+// that frame's end, written to the file once its commit is known: a line
+// without "error" means the value is in the file. A group whose commit
+// failed is traced with "error" (a short reason) instead; when a retry
+// commits it later, its lines come again without "error" at that frame.
 //
 // Call Open once at start-up (the app does, with --prefs or the default path).
-// Used before Open, the store keeps its values in memory only and says so in
-// one warning line. Main thread only.
+// One process at a time holds a store (a lock on "<file>.lock" beside it).
+// Used before Open, the store keeps its values in memory only, traces each
+// write at once, and says so in one warning line. Main thread only.
 
 #include <string>
 
@@ -17,14 +32,27 @@ namespace Arena {
 
 class PlayerPrefs {
  public:
+  /// Why the last Open failed.
+  enum class OpenFailure {
+    None,
+    AlreadyRunning,  ///< another process of the game holds the store
+    InUse,           ///< another program holds the database locked
+    NotWritable,     ///< the file or its folder cannot be written
+    Unusable,        ///< no store could be had (damaged and could not be replaced, ...)
+  };
+
   /// Opens (creating folders and file as needed) the store at path; "" means
   /// DefaultPath(). A damaged or foreign file is renamed aside with a time
-  /// stamp, logged in one line, and a fresh store takes its place. Returns
-  /// false only when no file store could be had at all; the store then keeps
-  /// values in memory for the rest of the process.
+  /// stamp, logged in one line, and a fresh store takes its place. A store
+  /// another process holds (this game or another program), or one that
+  /// cannot be written, is left alone: Open returns false, logs one line and
+  /// LastOpenFailure()/LastOpenError() say why. Values are then kept in memory.
   static bool Open(const std::string& path = "");
-  /// Closes the file; later use falls back to the memory-only store.
-  static void Close();
+  /// Hands over the writes not yet handed over, waits up to drainSeconds for
+  /// every queued write to be committed, then closes the file; later use falls
+  /// back to the memory-only store. False when writes could not be saved
+  /// (each is logged and traced with "error").
+  static bool Close(double drainSeconds = 5.0);
   /// True while a file store is open.
   static bool IsOpen();
   /// The open file's path ("" when none).
@@ -33,6 +61,9 @@ class PlayerPrefs {
   static std::string DefaultPath();
   /// The path a damaged file was last moved to by Open ("" when none).
   static const std::string& LastAsidePath();
+  static OpenFailure LastOpenFailure();
+  /// One plain sentence for the player ("" after a good Open).
+  static const std::string& LastOpenError();
 
   /// Stores value under key (replacing a value of any type).
   static void SetInt(const std::string& key, int value);
@@ -50,8 +81,29 @@ class PlayerPrefs {
   static void DeleteKey(const std::string& key);
   /// Removes every key.
   static void DeleteAll();
-  /// Nothing to do: every write is already committed. Kept for callers that flush.
-  static void Save() {}
+  /// Hands the writes so far to the writer now instead of at the frame's end.
+  static void Save() { EndFrame(); }
+
+  /// The frame's end: the writes since the last call go to the writer as one
+  /// group, and the outcome of earlier groups is traced and logged. Never
+  /// waits for the disk. Called by the engine after every frame.
+  static void EndFrame();
+  /// Tests and tools: EndFrame, then waits up to seconds until every queued
+  /// write is committed (tracing each outcome on the way). True when it is.
+  static bool Flush(double seconds = 10.0);
+  /// Writes handed over and not yet committed.
+  static int Unsaved();
+
+  /// How the writer runs: on its own thread, or inline at the frame's end.
+  /// The build picks the default; tests switch it. Takes effect at Open.
+  enum class WriterMode { Thread, Inline };
+  static void SetWriterMode(WriterMode mode);
+  static WriterMode GetWriterMode();
+
+  /// Main-thread facts for the benchmark: commits made, and the database's
+  /// synchronous level (2 = FULL) as the writer's connection reports it.
+  static long long Commits();
+  static int SynchronousLevel();
 };
 
 }  // namespace Arena

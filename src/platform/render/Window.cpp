@@ -193,6 +193,26 @@ bool Window::FinishOpen() {
   return ok;
 }
 
+bool Window::ShowError(const std::string& text) {
+  // The dialog does not wrap lines itself: break at spaces, about 56 characters a line.
+  std::string wrapped;
+  size_t lineStart = 0;
+  for (size_t i = 0; i < text.size();) {
+    size_t end = text.find(' ', i);
+    if (end == std::string::npos) end = text.size();
+    if (end - lineStart > 56 && i > lineStart) {
+      wrapped.back() = '\n';
+      lineStart = wrapped.size();
+    }
+    wrapped.append(text, i, end - i);
+    if (end < text.size()) wrapped.push_back(' ');
+    i = end + 1;
+  }
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Arena", wrapped.c_str(), nullptr) == 0) return true;
+  Debug::LogWarning(std::string("window: cannot show the message in a dialog: ") + SDL_GetError());
+  return false;
+}
+
 void Window::Close() {
   // A window still opening is taken over first, so that it closes too.
   if (P().active) FinishOpen();

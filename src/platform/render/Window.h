@@ -57,6 +57,10 @@ class Window {
   static double openMs();
   /// Closes the window and frees every GL object; no-op when not open.
   static void Close();
+  /// A dialog for a failure that stops the game before (or after) its window:
+  /// a player who started it from the desktop sees no terminal. Waits for OK;
+  /// false when there is no display to show it on.
+  static bool ShowError(const std::string& text);
   static bool IsOpen();
   /// The driver paces Present to the display (false: the loop must sleep itself).
   static bool vsync();

@@ -116,24 +116,33 @@ TEST_F(PrefsTest, DeleteKeyAndDeleteAllPersist) {
   EXPECT_FALSE(PlayerPrefs::HasKey("c"));
 }
 
-TEST_F(PrefsTest, EveryWriteIsTraced) {
+// Once the commit is known: one line per write, in the order of the sets,
+// without "error".
+TEST_F(PrefsTest, EveryWriteIsTracedAfterItsCommit) {
   ASSERT_TRUE(PlayerPrefs::Open(path));
   trace.clear();
   PlayerPrefs::SetInt("level", 5);
   PlayerPrefs::SetFloat("IsZhouLockNumber", 0.1f);
   PlayerPrefs::SetString("name", "You");
-  PlayerPrefs::GetInt("level");
-  ASSERT_EQ(trace.size(), 3u);
+  PlayerPrefs::DeleteKey("gone");
+  PlayerPrefs::DeleteAll();
+  EXPECT_EQ(PlayerPrefs::GetInt("level", -1), -1) << "reads see every write at once";
+  ASSERT_TRUE(PlayerPrefs::Flush());
+  ASSERT_EQ(trace.size(), 5u);
   EXPECT_EQ(trace[0]["kind"], "prefs");
   EXPECT_EQ(trace[0]["key"], "level");
   EXPECT_EQ(trace[0]["value"], 5);
   EXPECT_EQ(trace[1]["value"].get<double>(), 0.1);
   EXPECT_EQ(trace[2]["value"], "You");
+  EXPECT_EQ(trace[3]["key"], "gone");
+  EXPECT_TRUE(trace[3]["value"].is_null());
+  EXPECT_TRUE(trace[4]["key"].is_null());
+  for (auto& j : trace) EXPECT_FALSE(j.contains("error")) << j.dump();
 }
 
-// The child writes and kills itself at once, with no chance to close or
-// flush anything; the parent must still read every value.
-TEST_F(PrefsTest, SurvivesKillRightAfterSet) {
+// The child commits, then kills itself with no chance to close anything;
+// the parent must read every committed value.
+TEST_F(PrefsTest, SurvivesKillRightAfterTheCommit) {
   PlayerPrefs::Close();
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
@@ -144,6 +153,7 @@ TEST_F(PrefsTest, SurvivesKillRightAfterSet) {
     PlayerPrefs::SetFloat("IsZhouLockNumber", 0.25f);
     PlayerPrefs::SetString("s", "kept");
     PlayerPrefs::SetInt("level", 42);
+    if (!PlayerPrefs::Flush()) _exit(5);
     raise(SIGKILL);
     _exit(4);
   }
@@ -199,6 +209,32 @@ TEST_F(PrefsTest, ForeignDatabaseIsMovedAside) {
   EXPECT_EQ(AsideFiles(fs::path(path).parent_path()).size(), 1u);
   PlayerPrefs::SetInt("a", 1);
   EXPECT_EQ(PlayerPrefs::GetInt("a"), 1);
+}
+
+// A first start that found the new file busy leaves our table with a blank
+// header: the next start takes it as ours and marks it.
+TEST_F(PrefsTest, UnmarkedStoreWithOurTableIsOurs) {
+  fs::create_directories(fs::path(path).parent_path());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
+                         "INSERT INTO prefs VALUES('level', 0, 6)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_TRUE(PlayerPrefs::Open(path));
+  EXPECT_EQ(PlayerPrefs::GetInt("level"), 6);
+  EXPECT_EQ(ErrorLines(), 0);
+  EXPECT_TRUE(AsideFiles(fs::path(path).parent_path()).empty());
+  ASSERT_TRUE(PlayerPrefs::Close());
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_NE(sqlite3_column_int(st, 0), 0) << "not marked as ours";
+  sqlite3_finalize(st);
+  sqlite3_close(db);
 }
 
 TEST_F(PrefsTest, EmptyFileIsTakenOverWithoutComplaint) {
