@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/core/Assets.h"
 #include "platform/core/Debug.h"
@@ -73,8 +74,39 @@ Texture& Texture::operator=(const Texture& o) {
   return *this;
 }
 
+namespace {
+// Rows top to bottom, RGBA8, w x h, averaged down to nw x nh (each at most
+// the source's): every target pixel is the mean of the source block it covers.
+std::vector<uint8_t> AreaAverage(const uint8_t* src, int w, int h, int nw, int nh) {
+  std::vector<uint8_t> out(static_cast<size_t>(nw) * nh * 4);
+  std::vector<uint32_t> sum(static_cast<size_t>(nw) * 4);
+  for (int ty = 0; ty < nh; ++ty) {
+    const int y0 = static_cast<int>(static_cast<long long>(ty) * h / nh);
+    const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<long long>(ty + 1) * h / nh));
+    std::fill(sum.begin(), sum.end(), 0u);
+    std::vector<uint32_t> count(static_cast<size_t>(nw), 0u);
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* row = src + static_cast<size_t>(y) * w * 4;
+      for (int tx = 0; tx < nw; ++tx) {
+        const int x0 = static_cast<int>(static_cast<long long>(tx) * w / nw);
+        const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long long>(tx + 1) * w / nw));
+        uint32_t* s = &sum[static_cast<size_t>(tx) * 4];
+        for (int x = x0; x < x1; ++x)
+          for (int c = 0; c < 4; ++c) s[c] += row[x * 4 + c];
+        count[tx] += static_cast<uint32_t>(x1 - x0);
+      }
+    }
+    for (int tx = 0; tx < nw; ++tx)
+      for (int c = 0; c < 4; ++c)
+        out[(static_cast<size_t>(ty) * nw + tx) * 4 + c] =
+            static_cast<uint8_t>((sum[static_cast<size_t>(tx) * 4 + c] + count[tx] / 2) / count[tx]);
+  }
+  return out;
+}
+}  // namespace
+
 std::shared_ptr<Texture> Texture::FromBytes(const std::string& bytes, const std::string& name, int maxSide,
-                                            std::string* why) {
+                                            std::string* why, int fitSide) {
   auto fail = [&](const std::string& text) -> std::shared_ptr<Texture> {
     if (why) *why = text;
     return nullptr;
@@ -89,14 +121,32 @@ std::shared_ptr<Texture> Texture::FromBytes(const std::string& bytes, const std:
   if (w <= 0 || h <= 0 || w > maxSide || h > maxSide)
     return fail("the picture is " + std::to_string(w) + "x" + std::to_string(h) + ", over the limit of " +
                 std::to_string(maxSide) + " pixels a side");
-  stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &channels, 4);
+  int dw = 0, dh = 0;
+  stbi_uc* pixels = stbi_load_from_memory(data, len, &dw, &dh, &channels, 4);
   if (!pixels) return fail(std::string("the picture could not be decoded: ") + stbi_failure_reason());
+  // The decoder reads the header again; it must say what the check saw.
+  if (dw != w || dh != h) {
+    stbi_image_free(pixels);
+    return fail("the picture could not be decoded: its size changed while decoding");
+  }
+  const uint8_t* rows = pixels;
+  std::vector<uint8_t> scaled;
+  if (fitSide > 0 && (w > fitSide || h > fitSide)) {
+    const int nw = w >= h ? fitSide : std::max(1, static_cast<int>(static_cast<long long>(w) * fitSide / h));
+    const int nh = h >= w ? fitSide : std::max(1, static_cast<int>(static_cast<long long>(h) * fitSide / w));
+    scaled = AreaAverage(pixels, w, h, nw, nh);
+    stbi_image_free(pixels);
+    pixels = nullptr;
+    rows = scaled.data();
+    w = nw;
+    h = nh;
+  }
   auto t = std::make_shared<Texture>(w, h);
   t->name = name;
   // Files store rows top to bottom; the texture keeps GL's bottom-to-top order.
   const size_t row = static_cast<size_t>(w) * 4;
-  for (int y = 0; y < h; ++y) std::memcpy(t->pixels.data() + row * (h - 1 - y), pixels + row * y, row);
-  stbi_image_free(pixels);
+  for (int y = 0; y < h; ++y) std::memcpy(t->pixels.data() + row * (h - 1 - y), rows + row * y, row);
+  if (pixels) stbi_image_free(pixels);
   return t;
 }
 
