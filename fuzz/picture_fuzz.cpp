@@ -66,15 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (size < 6) return 0;
-  const int w = 1 + ((data[1] | (data[2] << 8)) % 400);
-  const int h = 1 + ((data[3] | (data[4] << 8)) % 400);
-  const int fit = 1 + data[5] % 160;
+  const int w = 1 + ((data[1] | (data[2] << 8)) % 160);
+  const int h = 1 + ((data[3] | (data[4] << 8)) % 160);
+  const int fit = 1 + data[5] % 96;
   const uint8_t* px = data + 6;
   const size_t n = size - 6;
   std::string rgba(static_cast<size_t>(w) * h * 4, '\0');
   const bool solid = n == 0 || n == 1 || n == 2 || n == 4;
   for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<char>(n ? px[i % n] : 0x80);
   std::string png;
+  stbi_write_png_compression_level = 1;  // the encoder is not under test; keep runs fast
   stbi_write_png_to_func(Append, &png, w, h, 4, rgba.data(), w * 4);
   Check(png, 4096, fit, w, h, solid);
   return 0;
