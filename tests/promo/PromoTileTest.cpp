@@ -332,7 +332,8 @@ class HostileCampaignTest : public PromoTileTest {
   }
   static std::string Trackers(const std::string& path, int n) {
     std::string out;
-    for (int i = 0; i < n; ++i) out += std::string(i ? "," : "") + "\"${BASE}" + path + "?n=" + std::to_string(i) + "\"";
+    for (int i = 0; i < n; ++i)
+      out += std::string(i ? "," : "") + "\"${BASE}" + path + "?c=${N}&n=" + std::to_string(i) + "\"";
     return "[" + out + "]";
   }
 };
@@ -344,16 +345,24 @@ TEST_F(HostileCampaignTest, TrackersAreCappedPerCampaignWithOneLineForTheRest) {
   ASSERT_TRUE(server->running());
   Configure(*server);
   Open();
-  ASSERT_TRUE(WaitFor(*server, "GET /imp", 10));
-  ASSERT_TRUE(webtest::RunFramesUntil([&] { return ReportedLinks() >= 10 && WebRequest::Unfinished() == 0; }));
-  EXPECT_EQ(server->Count("GET /imp"), 10);
-  EXPECT_EQ(server->Count("GET /imp?n=9"), 1);
-  EXPECT_EQ(LogCount("promo: the campaign has 12000 impression trackers; 11990 of them are not reported"), 1);
+  // Counted by the game's own trace of its requests, per campaign: a slow
+  // machine may see a tracker time out, or the 15.5 s refresh show the next.
+  auto sent = [&](const std::string& part) {
+    int n = 0;
+    for (auto& l : Of("http")) n += l.value("url", "").find(part) != std::string::npos ? 1 : 0;
+    return n;
+  };
+  ASSERT_TRUE(webtest::RunFramesUntil([&] { return sent("/imp?c=1&") >= 10; }));
+  for (int f = 0; f < 30; ++f) Engine::Get().Frame(1.0 / 60.0);
+  EXPECT_EQ(sent("/imp?c=1&"), 10);
+  EXPECT_EQ(sent("/imp?c=1&n=9"), 1);
+  EXPECT_EQ(sent("/imp?c=1&n=10"), 0);
+  EXPECT_GE(LogCount("promo: the campaign has 12000 impression trackers; 11990 of them are not reported"), 1);
   GameObject::Find("Canvas/Tile")->GetComponent<Button>()->Press();
-  ASSERT_TRUE(WaitFor(*server, "GET /click", 10));
-  ASSERT_TRUE(webtest::RunFramesUntil([&] { return WebRequest::Unfinished() == 0; }));
-  EXPECT_EQ(server->Count("GET /click"), 10);
-  EXPECT_EQ(LogCount("promo: the campaign has 15 click trackers; 5 of them are not reported"), 1);
+  ASSERT_TRUE(webtest::RunFramesUntil([&] { return sent("/click?c=") >= 10; }));
+  for (int f = 0; f < 30; ++f) Engine::Get().Frame(1.0 / 60.0);
+  EXPECT_EQ(sent("/click?c="), 10);
+  EXPECT_GE(LogCount("promo: the campaign has 15 click trackers; 5 of them are not reported"), 1);
 }
 
 TEST_F(HostileCampaignTest, EveryTextIsCappedBeforeTheTileShowsIt) {

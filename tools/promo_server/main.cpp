@@ -230,9 +230,18 @@ bool FailByMode(httplib::Response& res) {
   return false;
 }
 
-std::string Replace(std::string s, const std::string& what, const std::string& with) {
-  for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + with.size())) s.replace(p, what.size(), with);
-  return s;
+// One pass, so a template with thousands of placeholders stays cheap.
+std::string Replace(const std::string& s, const std::string& what, const std::string& with) {
+  std::string out;
+  out.reserve(s.size());
+  size_t from = 0;
+  for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, from)) {
+    out.append(s, from, p - from);
+    out += with;
+    from = p + what.size();
+  }
+  out.append(s, from, std::string::npos);
+  return out;
 }
 
 std::string CampaignJson(int n) {

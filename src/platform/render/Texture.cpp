@@ -75,6 +75,50 @@ Texture& Texture::operator=(const Texture& o) {
 }
 
 namespace {
+// The decoder trusts the Huffman tables of a JPEG: a table listing more than
+// 256 codes writes past its arrays. Walks every marker segment (also those
+// between the scans of a progressive picture) and refuses such a table
+// before the decoder sees it. "" when the tables are sound (or the bytes are
+// no JPEG at all: the decoder judges the rest).
+std::string BadJpegTables(const std::string& bytes) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t size = bytes.size();
+  if (size < 2 || b[0] != 0xFF || b[1] != 0xD8) return "";
+  size_t pos = 2;
+  while (pos + 1 < size) {
+    if (b[pos] != 0xFF) {
+      ++pos;  // entropy-coded data of a scan, or padding: look for the next marker
+      continue;
+    }
+    const unsigned char m = b[pos + 1];
+    if (m == 0xFF) {
+      ++pos;  // fill byte
+      continue;
+    }
+    if (m == 0x00 || m == 0x01 || m == 0xD8 || (m >= 0xD0 && m <= 0xD7)) {
+      pos += 2;  // stuffed zero, or a marker without a length
+      continue;
+    }
+    if (m == 0xD9) return "";
+    if (pos + 3 >= size) return "";
+    const size_t length = (static_cast<size_t>(b[pos + 2]) << 8) | b[pos + 3];
+    const size_t start = pos + 4;
+    const size_t end = std::min(size, pos + 2 + length);
+    if (m == 0xC4) {
+      // The decoder reads bytes past the end of its data as 0; so does this.
+      size_t t = start;
+      while (t < end) {
+        size_t codes = 0;
+        for (size_t i = 1; i <= 16; ++i) codes += t + i < size ? b[t + i] : 0;
+        if (codes > 256) return "a Huffman table lists " + std::to_string(codes) + " codes (at most 256)";
+        t += 17 + codes;
+      }
+    }
+    pos = std::max(pos + 2, pos + 2 + length);
+  }
+  return "";
+}
+
 // Rows top to bottom, RGBA8, w x h, averaged down to nw x nh (each at most
 // the source's): every target pixel is the mean of the source block it covers.
 std::vector<uint8_t> AreaAverage(const uint8_t* src, int w, int h, int nw, int nh) {
@@ -113,6 +157,7 @@ std::shared_ptr<Texture> Texture::FromBytes(const std::string& bytes, const std:
   };
   if (bytes.empty()) return fail("the picture is empty");
   if (bytes.size() > 0x7fffffff) return fail("the picture is too large");
+  if (std::string bad = BadJpegTables(bytes); !bad.empty()) return fail("the picture could not be decoded: " + bad);
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int len = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;

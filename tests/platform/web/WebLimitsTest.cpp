@@ -157,6 +157,21 @@ TEST(PictureLimits, AHeaderOverTheSideCapIsRefusedBeforeDecoding) {
   }
 }
 
+// Found by the picture fuzzer: a JPEG Huffman table listing more than 256
+// codes made the decoder write past its tables.
+TEST(PictureLimits, AJpegHuffmanTableOfTooManyCodesIsRefused) {
+  const std::string jpeg("\xff\xd8\xff\xc4\xff\xe0\x00JFIF\x00\x1e", 13);
+  std::string why;
+  EXPECT_EQ(Texture::FromBytes(jpeg, "dht", 4096, &why, 1024), nullptr);
+  EXPECT_NE(why.find("Huffman table lists 317 codes"), std::string::npos) << why;
+  // A sound table of 12 codes is left to the decoder (which then finds no picture).
+  std::string sound("\xff\xd8\xff\xc4\x00\x1f\x00\x00\x01\x05\x01\x01\x01\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00"
+                    "\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\xff\xd9", 37);
+  why.clear();
+  EXPECT_EQ(Texture::FromBytes(sound, "dht", 4096, &why, 1024), nullptr);
+  EXPECT_EQ(why.find("Huffman"), std::string::npos) << why;
+}
+
 TEST(Jobs, CompletionsComeInOrderInALaterFrameThreadedOrInline) {
   for (bool inlined : {false, true}) {
     Engine::Get().Reset();
