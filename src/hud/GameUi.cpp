@@ -138,6 +138,8 @@ void GameUi::IsCourse() {
 void GameUi::SetPlayerMaxScore(int s) { ScoreUiSpawn(s); }
 
 void GameUi::ScoreUiSpawn(int count) {
+  // One marker per point: never more than a level's target can be.
+  count = std::clamp(count, 0, ReadCSV::kMaxTargetScore);
   playerScoreArray.assign(static_cast<size_t>(std::max(count, 0)), nullptr);
   aiScoreArray.assign(static_cast<size_t>(std::max(count, 0)), nullptr);
   if (!scoreObj) {

@@ -215,12 +215,23 @@ int RunGame(const LaunchOptions& o) {
   Input::Install();
   if (!o.headless) engine.maxFixedStepsPerFrame = 5;
   std::string error;
+  // A file the game cannot run without (a configuration table) that failed
+  // while a scene loaded or played ends the run: what and where, exit 1.
+  auto loadFailed = [&] {
+    std::fprintf(stderr, "arena: %s\n", Runtime::LoadFailure().c_str());
+    engine.Reset();
+    Window::Close();
+    PlayerPrefs::Close();
+    Trace::Close();
+    return 1;
+  };
   if (!engine.LoadSceneNow(o.scene, &error)) {
     std::fprintf(stderr, "arena: %s\n", error.c_str());
     Window::Close();
     Trace::Close();
     return 1;
   }
+  if (!Runtime::LoadFailure().empty()) return loadFailed();
   // No display at all is known by now: fail before the first frame.
   if (!o.headless && Window::OpenFailedEarly() && !Window::FinishOpen()) return windowFailed();
 
@@ -269,6 +280,7 @@ int RunGame(const LaunchOptions& o) {
     auto wall0 = std::chrono::steady_clock::now();
     double cpu0 = timed ? Time::threadCpuMicros() : 0.0;
     engine.Frame(dt);
+    if (!Runtime::LoadFailure().empty()) return loadFailed();
     if (timed) {
       times.cpu.push_back(static_cast<float>(Time::threadCpuMicros() - cpu0));
       times.wall.push_back(static_cast<float>(MsSince(wall0) * 1000.0));

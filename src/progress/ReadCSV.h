@@ -6,9 +6,13 @@
 // Order: "GunConfig" -> gunConfigs, "NameConfig" -> nameList, "LevelConfig"
 // -> levelList, "ContinentConfig" -> zhouList; columns by position, header
 // names unused. The first failure (missing resource, equal header names, a
-// row short of a needed column, a number that does not parse) stops the
-// table there, keeping the rows before it, and skips the tables after it;
-// it is one error line in the log.
+// row short of a needed column, a number that does not parse, a value
+// outside the range below, a level scene that is not a plain name of the
+// build list) stops the table there, keeping the rows before it, and skips
+// the tables after it; it is one error line in the log naming the table,
+// the file and the line, and the program's load failure (Runtime::FailLoad:
+// the arena program exits 1 with that line). A level table without rows is
+// read as empty and is a load failure as well.
 
 #include <string>
 #include <vector>
@@ -21,6 +25,14 @@ namespace Arena {
 
 class ReadCSV : public Behaviour {
  public:
+  /// The ranges table values must keep.
+  static constexpr int kMaxPrice = 100000000;
+  static constexpr float kMaxSkin = 1000.0f;
+  static constexpr size_t kMaxNameCharacters = 24;
+  static constexpr int kMaxChildLevel = 64;
+  static constexpr int kMaxBallCount = 99;
+  static constexpr int kMaxTargetScore = 99;
+  static constexpr int kMaxContinentLevel = 100000000;
   /// The loader whose lists the game uses: the live one, else the last one
   /// destroyed (lists intact), else a placeholder with empty lists.
   static inline ClassWide<ReadCSV> singleton;

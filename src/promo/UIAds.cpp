@@ -1,6 +1,9 @@
 #include "promo/UIAds.h"
 
+#include <algorithm>
+
 #include "platform/core/Debug.h"
+#include "platform/core/Jobs.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -9,6 +12,7 @@
 #include "platform/web/Application.h"
 #include "platform/web/JsonUtility.h"
 #include "platform/web/WebRequest.h"
+#include "platform/web/WebUrl.h"
 #include "promo/TrafficInfo.h"
 
 namespace PromoAds {
@@ -20,7 +24,47 @@ ARENA_REGISTER_COMPONENT(UIAds)
 namespace {
 constexpr float kRefreshDelay = 15.5f;
 constexpr double kMinRefreshGap = 15.0;
+
+// Cuts text to at most max characters (UTF-8 code points), never inside one.
+std::string CutCharacters(const std::string& text, size_t max) {
+  size_t chars = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // continuation byte
+    if (chars++ == max) return text.substr(0, i);
+  }
+  return text;
+}
+
+// An address longer than any the tile needs is dropped, not cut (a cut
+// address would point somewhere else).
+void CapAddress(std::string& url) {
+  if (url.size() > UIAds::kMaxAddressBytes) url.clear();
+}
+
+void CapAddresses(std::vector<std::string>& urls, const char* what, std::vector<std::string>* notes) {
+  if (urls.size() > UIAds::kMaxTrackers) {
+    if (notes)
+      notes->push_back(std::string("promo: the campaign has ") + std::to_string(urls.size()) + " " + what +
+                       " trackers; " + std::to_string(urls.size() - UIAds::kMaxTrackers) + " of them are not reported");
+    urls.resize(UIAds::kMaxTrackers);
+  }
+  for (std::string& u : urls) CapAddress(u);
+  urls.erase(std::remove(urls.begin(), urls.end(), std::string()), urls.end());
+}
 }  // namespace
+
+bool UIAds::ReadCampaign(const std::string& body, Campaign& out, std::vector<std::string>* notes, std::string* why) {
+  Campaign c;
+  if (!JsonUtility::FromJson(body, c, why)) return false;
+  c.CtaText = CutCharacters(c.CtaText, kMaxCtaCharacters);
+  CapAddress(c.ImgMain);
+  CapAddress(c.ImgVice);
+  CapAddress(c.LandingPage);
+  CapAddresses(c.ImpTracking, "impression", notes);
+  CapAddresses(c.ClickTracking, "click", notes);
+  out = std::move(c);
+  return true;
+}
 
 void UIAds::Reflect(Fields& f) {
   Behaviour::Reflect(f);
@@ -38,10 +82,12 @@ void UIAds::OnEnable() { LoadAd(); }
 
 std::string UIAds::CampaignAddress() {
   const std::string bundle = TrafficInfo::Bundle();
+  // A player who limited ad tracking is sent with neither id (the keys stay, empty).
+  const bool limited = Settings::GetBool("android.limit_ad_tracking");
   return Settings::GetString("promo.base_address") + "/get_ads" +
          "?placementwidth=512&placementheight=512&os=" + TrafficInfo::OS() +
-         "&devicemodel=" + TrafficInfo::DeviceModel() + "&ifa=" + TrafficInfo::Idfa() +
-         "&deviceid=" + TrafficInfo::DeviceId() + "&appname=" + TrafficInfo::AppName() + "&bundle=" + bundle +
+         "&devicemodel=" + TrafficInfo::DeviceModel() + "&ifa=" + (limited ? "" : TrafficInfo::Idfa()) +
+         "&deviceid=" + (limited ? "" : TrafficInfo::DeviceId()) + "&appname=" + TrafficInfo::AppName() + "&bundle=" + bundle +
          "&appversion=" + TrafficInfo::AppVersion() +
          "&publisher_id=" + TrafficInfo::UrlEncode(Settings::GetString("promo.publisher_id")) + "&channel=" + bundle +
          "%3A512x512&adtype=native";
@@ -65,9 +111,23 @@ Coroutine UIAds::GetCampaign(std::string url) {
   auto req = WebRequest::Get(url);
   co_await WaitForRequest{req};
   if (!req->ok()) co_return;
-  Campaign campaign;
-  if (!JsonUtility::FromJson(req->text(), campaign)) co_return;
-  UpdateCampaign(campaign);
+  // Parsed beside the game (the body may be up to its cap of hostile JSON);
+  // shown in the frame the parse hands back, if the tile is still there.
+  struct Parse {
+    std::string body;
+    Campaign campaign;
+    std::vector<std::string> notes;
+    bool ok = false;
+  };
+  auto p = std::make_shared<Parse>();
+  p->body = req->text();
+  Ref<UIAds> self = this;
+  Jobs::Run([p] { p->ok = ReadCampaign(p->body, p->campaign, &p->notes); },
+            [p, self] {
+              if (!self || !p->ok) return;
+              for (const std::string& note : p->notes) Debug::Log(note);
+              self->UpdateCampaign(p->campaign);
+            });
 }
 
 void UIAds::UpdateCampaign(const Campaign& result) {
@@ -110,7 +170,8 @@ Coroutine UIAds::UpdateSprite(Ref<Image> img, std::string mediaUrl) {
 Coroutine UIAds::FireLink(std::string url) {
   auto req = WebRequest::Get(url);
   co_await WaitForRequest{req};
-  if (req->ok()) Debug::Log("link reported : " + url);
+  // Tracker addresses may carry the player's ids: logged masked.
+  if (req->ok()) Debug::Log("link reported : " + WebUrl::Masked(url));
 }
 
 }  // namespace PromoAds

@@ -11,6 +11,11 @@
 // is not a campaign, or a server error changes nothing; a picture that does
 // not arrive leaves the default picture in its image.
 //
+// The server is not trusted: the campaign is parsed off the main thread
+// (Jobs) with a depth limit, its texts are capped (ReadCampaign), pictures
+// are decoded off the main thread and scaled to the tile (WebRequest), and
+// tracker addresses are logged with their id values masked.
+//
 // The refresh clock is the game clock (seconds of game time), which runs
 // with the wall clock in a window and stays deterministic headless.
 
@@ -65,8 +70,22 @@ class UIAds : public Arena::Behaviour {
   /// Each showing: a request now and a refresh chain of one per 15.5 s.
   void OnEnable() override;
 
-  /// The address of the campaign request (base, "/get_ads", the twelve-key query).
+  /// The address of the campaign request (base, "/get_ads", the twelve-key
+  /// query; with android.limit_ad_tracking the ifa and deviceid values are empty).
   static std::string CampaignAddress();
+
+  /// What a campaign may hold before the tile takes it: the call to action
+  /// is cut to kMaxCtaCharacters (a line of the tile), an address longer
+  /// than kMaxAddressBytes is dropped, and only the first kMaxTrackers
+  /// trackers of each list are kept (one log line says how many were not).
+  static constexpr size_t kMaxCtaCharacters = 40;
+  static constexpr size_t kMaxAddressBytes = 2048;
+  static constexpr size_t kMaxTrackers = 10;
+  /// Reads a campaign body with those caps applied (any thread: touches no
+  /// game state); notes gets the lines to log. False, and why, when it is
+  /// not a campaign.
+  static bool ReadCampaign(const std::string& body, Campaign& out, std::vector<std::string>* notes = nullptr,
+                           std::string* why = nullptr);
 
  private:
   void LoadAd();

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "platform/core/Runtime.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -107,7 +109,11 @@ TEST_F(ReadCSVTest, DialectDetailsReachTheRecords) {
   EXPECT_EQ(r->nameList[1].name, " #hash");
   EXPECT_TRUE(r->levelList.empty());
   ASSERT_EQ(r->zhouList.size(), 1u);
-  EXPECT_TRUE(logs.empty());
+  // No level to play: the one line says so, and the program fails its load.
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_NE(logs[0].find("LevelConfig has no rows"), std::string::npos) << logs[0];
+  EXPECT_NE(Runtime::LoadFailure().find("LevelConfig has no rows"), std::string::npos);
+  Runtime::ClearLoadFailure();
 }
 
 struct FailureCase {
@@ -137,6 +143,23 @@ TEST_F(ReadCSVTest, FirstFailureStopsItsTableAndTheRest) {
         {"LevelConfig", kLevels}, {"ContinentConfig", "level\n5\n1.5\n"}}, 2, 2, 2, 1},
       {"integer overflow", {{"GunConfig", kGun}, {"NameConfig", kNames},
         {"LevelConfig", kLevels}, {"ContinentConfig", "level\n2147483648\n"}}, 2, 2, 2, 0},
+      // Values the game cannot show: each stops its table like a bad number.
+      {"target score of 2147483647", {{"GunConfig", kGun}, {"NameConfig", kNames},
+        {"LevelConfig", "gameName,childLevel,ballCount,targetScore\nGame1,1,3,2\nGame2,1,3,2147483647\n"},
+        {"ContinentConfig", kZhou}}, 2, 2, 1, 0},
+      {"no balls", {{"GunConfig", kGun}, {"NameConfig", kNames},
+        {"LevelConfig", "gameName,childLevel,ballCount,targetScore\nGame1,1,0,2\n"}, {"ContinentConfig", kZhou}}, 2, 2, 0, 0},
+      {"layout 0", {{"GunConfig", kGun}, {"NameConfig", kNames},
+        {"LevelConfig", "gameName,childLevel,ballCount,targetScore\nGame1,0,3,2\n"}, {"ContinentConfig", kZhou}}, 2, 2, 0, 0},
+      {"a path for a scene", {{"GunConfig", kGun}, {"NameConfig", kNames},
+        {"LevelConfig", "gameName,childLevel,ballCount,targetScore\n../../../etc/passwd,1,3,2\n"},
+        {"ContinentConfig", kZhou}}, 2, 2, 0, 0},
+      {"negative price", {{"GunConfig", "commodity,Skin\n-5,1\n"}, {"NameConfig", kNames},
+        {"LevelConfig", kLevels}, {"ContinentConfig", kZhou}}, 0, 0, 0, 0},
+      {"huge multiplier", {{"GunConfig", "commodity,Skin\n5,1e30\n"}, {"NameConfig", kNames},
+        {"LevelConfig", kLevels}, {"ContinentConfig", kZhou}}, 0, 0, 0, 0},
+      {"name longer than a ranking row", {{"GunConfig", kGun}, {"NameConfig", "name\nAda\nBartholomew Maximilian the Third\n"},
+        {"LevelConfig", kLevels}, {"ContinentConfig", kZhou}}, 2, 1, 0, 0},
   };
   for (const FailureCase& c : cases) {
     EngineFixture::SetUp();  // a clean engine and an empty active scene
@@ -149,7 +172,11 @@ TEST_F(ReadCSVTest, FirstFailureStopsItsTableAndTheRest) {
     EXPECT_EQ(r->nameList.size(), c.names) << c.name;
     EXPECT_EQ(r->levelList.size(), c.levels) << c.name;
     EXPECT_EQ(r->zhouList.size(), c.zhous) << c.name;
-    EXPECT_EQ(logs.size(), 1u) << c.name;
+    ASSERT_EQ(logs.size(), 1u) << c.name;
+    // The same line is the program's load failure (exit 1).
+    EXPECT_NE(logs[0].find(Runtime::LoadFailure()), std::string::npos) << c.name << ": " << logs[0];
+    EXPECT_FALSE(Runtime::LoadFailure().empty()) << c.name;
+    Runtime::ClearLoadFailure();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -15,6 +16,7 @@
 #include "platform/web/SystemInfo.h"
 #include "platform/settings/Settings.h"
 #include "platform/web/Application.h"
+#include "platform/web/WebRequest.h"
 #include "promo/PromoManager.h"
 #include "promo/TrafficInfo.h"
 #include "promo/UIAds.h"
@@ -316,6 +318,131 @@ TEST_F(PromoTileTest, EveryFailureOfTheServerLeavesTheTileAsItWas) {
     EXPECT_EQ(Of("open_url").back().value("url", ""),
               server.base() + (c.defaultPicture ? "/landing?campaign=2" : "/landing?campaign=1")) << c.mode;
   }
+}
+
+
+// The promotion server is not trusted: what a campaign may make the tile do.
+class HostileCampaignTest : public PromoTileTest {
+ protected:
+  // A server that serves text (with ${BASE} for its address) as the campaign.
+  std::unique_ptr<PromoServerProcess> Serve(const std::string& text) {
+    const std::string path = dir_ + "/campaign.json";
+    std::ofstream(path, std::ios::binary) << text;
+    return std::make_unique<PromoServerProcess>(std::vector<std::string>{"--campaign", path});
+  }
+  static std::string Trackers(const std::string& path, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+      out += std::string(i ? "," : "") + "\"${BASE}" + path + "?c=${N}&n=" + std::to_string(i) + "\"";
+    return "[" + out + "]";
+  }
+};
+
+TEST_F(HostileCampaignTest, TrackersAreCappedPerCampaignWithOneLineForTheRest) {
+  auto server = Serve(R"({"ImgMain": "${BASE}/img/main.png", "CtaText": "Go", "LandingPage": "${BASE}/landing",
+                          "ImpTracking": )" + Trackers("/imp", 12000) + R"(, "ClickTracking": )" +
+                      Trackers("/click", 15) + "}");
+  ASSERT_TRUE(server->running());
+  Configure(*server);
+  Open();
+  // Counted by the game's own trace of its requests, per campaign: a slow
+  // machine may see a tracker time out, or the 15.5 s refresh show the next.
+  auto sent = [&](const std::string& part) {
+    int n = 0;
+    for (auto& l : Of("http")) n += l.value("url", "").find(part) != std::string::npos ? 1 : 0;
+    return n;
+  };
+  ASSERT_TRUE(webtest::RunFramesUntil([&] { return sent("/imp?c=1&") >= 10; }));
+  for (int f = 0; f < 30; ++f) Engine::Get().Frame(1.0 / 60.0);
+  EXPECT_EQ(sent("/imp?c=1&"), 10);
+  EXPECT_EQ(sent("/imp?c=1&n=9"), 1);
+  EXPECT_EQ(sent("/imp?c=1&n=10"), 0);
+  EXPECT_GE(LogCount("promo: the campaign has 12000 impression trackers; 11990 of them are not reported"), 1);
+  GameObject::Find("Canvas/Tile")->GetComponent<Button>()->Press();
+  ASSERT_TRUE(webtest::RunFramesUntil([&] { return sent("/click?c=") >= 10; }));
+  for (int f = 0; f < 30; ++f) Engine::Get().Frame(1.0 / 60.0);
+  EXPECT_EQ(sent("/click?c="), 10);
+  EXPECT_GE(LogCount("promo: the campaign has 15 click trackers; 5 of them are not reported"), 1);
+}
+
+TEST_F(HostileCampaignTest, EveryTextIsCappedBeforeTheTileShowsIt) {
+  struct Case {
+    std::string cta;
+    std::string shown;
+  };
+  const std::string e = "\xC3\xA9";  // é, two bytes
+  std::string forty_e;
+  for (int i = 0; i < 40; ++i) forty_e += e;
+  const Case cases[] = {{std::string(900 * 1024, 'W'), std::string(40, 'W')},
+                        {forty_e + e + e, forty_e},  // cut between characters, never inside one
+                        {"Install now", "Install now"}};
+  for (const Case& c : cases) {
+    UIAds::Campaign out;
+    nlohmann::json j = {{"CtaText", c.cta}, {"ImgMain", "http://h/" + std::string(5000, 'a')}, {"LandingPage", "http://h/l"}};
+    ASSERT_TRUE(UIAds::ReadCampaign(j.dump(), out));
+    EXPECT_EQ(out.CtaText, c.shown);
+    EXPECT_TRUE(out.ImgMain.empty()) << "an address too long for the tile is dropped, not cut";
+    EXPECT_EQ(out.LandingPage, "http://h/l");
+  }
+  // Through the tile: a 900 KB call to action shows its first 40 characters.
+  auto server = Serve(R"({"ImgMain": "${BASE}/img/main.png", "CtaText": ")" + std::string(900 * 1024, 'W') + R"("})");
+  ASSERT_TRUE(server->running());
+  Configure(*server, "max_body_bytes = 2097152\n");
+  Open();
+  ASSERT_TRUE(webtest::RunFramesUntil([&] { return Cta() != "?"; }));
+  EXPECT_EQ(Cta(), std::string(40, 'W'));
+}
+
+TEST_F(HostileCampaignTest, DeepBodiesAreRefusedAndBigPicturesScaledToTheTile) {
+  std::string why;
+  UIAds::Campaign out;
+  EXPECT_FALSE(UIAds::ReadCampaign(std::string(1 << 20, '['), out, nullptr, &why));
+  EXPECT_NE(why.find("nested deeper than 32 levels"), std::string::npos) << why;
+
+  auto server = Serve(R"({"ImgMain": "${BASE}/img/main.png?w=2048&h=2048", "ImgVice": "${BASE}/img/vice.png?w=2048&h=512"})");
+  ASSERT_TRUE(server->running());
+  Configure(*server, "max_image_bytes = 8388608\n");
+  Open();
+  // Until both downloads are in (the default picture shows meanwhile).
+  auto in = [&](const std::shared_ptr<Sprite>& s) { return s && s->texture && s->texture->name.find("/img/") != std::string::npos; };
+  ASSERT_TRUE(webtest::RunFramesUntil([&] { return in(Icon()) && in(Vice()); }));
+  EXPECT_EQ(Icon()->texture->width, 1024);
+  EXPECT_EQ(Icon()->texture->height, 1024);
+  EXPECT_EQ(Vice()->texture->width, 1024);
+  EXPECT_EQ(Vice()->texture->height, 256);
+  EXPECT_EQ(Icon()->rect.width, 1024.0f) << "the picture's rectangle is the scaled texture";
+}
+
+TEST_F(HostileCampaignTest, IdsAreMaskedInLogsAndTracesAndNotSentWhenTrackingIsLimited) {
+  auto server = Serve(R"({"ImgMain": "${BASE}/img/main.png",
+                          "ImpTracking": ["${BASE}/imp?c=1&ifa=38400000-8cf0-11bd-b23e-10b96e40000d&deviceid=d-1"]})");
+  ASSERT_TRUE(server->running());
+  Configure(*server);
+  Open();
+  ASSERT_TRUE(webtest::RunFramesUntil([&] { return ReportedLinks() == 1; }));
+  EXPECT_EQ(LogCount("link reported : " + server->base() + "/imp?c=1&ifa=***&deviceid=***"), 1);
+  std::string traced;
+  for (auto& l : Of("http")) traced += l.value("url", "") + "\n";
+  EXPECT_NE(traced.find("&ifa=***&deviceid=***&"), std::string::npos) << traced;
+  EXPECT_EQ(traced.find("38400000-8cf0"), std::string::npos) << "the advertising id is never traced";
+  for (auto& line : Logs()) EXPECT_EQ(line.find("38400000-8cf0"), std::string::npos) << line;
+  EXPECT_NE(server->Requests().front().find("&ifa=38400000-8cf0-11bd-b23e-10b96e40000d&deviceid="), std::string::npos)
+      << "the server itself still gets the ids";
+
+  ASSERT_TRUE(Settings::LoadText("[promo]\nbase_address = \"" + server->base() +
+                                 "\"\n[android]\ngaid = \"38400000-8cf0-11bd-b23e-10b96e40000d\"\nlimit_ad_tracking = true\n"));
+  EXPECT_NE(UIAds::CampaignAddress().find("&ifa=&deviceid=&appname="), std::string::npos) << UIAds::CampaignAddress();
+}
+
+TEST_F(HostileCampaignTest, ALandingPageWithUserInfoIsNotOpened) {
+  auto server = Serve(R"({"ImgMain": "${BASE}/img/main.png", "LandingPage": "http://x@127.0.0.1/"})");
+  ASSERT_TRUE(server->running());
+  Configure(*server);
+  Open();
+  ASSERT_TRUE(webtest::RunFramesUntil([&] { return Icon() && Icon()->texture && Icon()->texture->width == 128; }));
+  GameObject::Find("Canvas/Tile")->GetComponent<Button>()->Press();
+  EXPECT_TRUE(Of("open_url").empty());
+  EXPECT_EQ(LogCount("open url: refused (the address holds a user name or password before its host)"), 1);
 }
 
 }  // namespace

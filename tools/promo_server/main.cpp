@@ -7,7 +7,15 @@
 //
 // The first line on stdout is the port it listens on (useful with --port 0,
 // which picks a free one); after that, one line per request: method, target
-// (path and query as sent) and, for posts, the body.
+// (path and query as sent) and, for posts, a summary of the body (the body
+// itself when it is short, else its first bytes and its size).
+//
+// Limits, so that no client can take the server down: pictures at most
+// kMaxPictureSide pixels a side (larger asks answer 400), request bodies at
+// most kMaxBodyBytes (larger ones answer 413 unread), and a client gets
+// kHeaderSeconds to send its request line and headers, and 2 s between
+// bytes (then the connection is closed, so slow senders cannot hold the
+// workers).
 //
 // Endpoints:
 //   GET  /get_ads          a JSON campaign (members ImgMain, ImgVice, CtaText,
@@ -31,8 +39,15 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -61,6 +76,10 @@ std::string g_campaignTemplate;
 std::string g_base;
 
 constexpr size_t kHuge = 8u << 20;
+constexpr int kMaxPictureSide = 2048;
+constexpr size_t kMaxBodyBytes = 1u << 20;
+constexpr size_t kLoggedBodyBytes = 512;
+constexpr double kHeaderSeconds = 5.0;
 
 std::string Mode() {
   std::lock_guard<std::mutex> lock(g_modeLock);
@@ -83,14 +102,122 @@ void Print(const std::string& line) {
 void LogRequest(const httplib::Request& req) {
   std::string line = req.method + " " + req.target;
   if (!req.body.empty()) {
-    std::string body = req.body;
+    std::string body = req.body.substr(0, kLoggedBodyBytes);
     for (char& c : body)
       if (c == '\n' || c == '\r') c = ' ';
     line += " " + body;
+    if (req.body.size() > kLoggedBodyBytes) line += "... (" + std::to_string(req.body.size()) + " bytes)";
   }
   Print(line);
 }
 
+// A connection's stream with a deadline for the request line and headers:
+// each request must have arrived (up to the end of its headers) within
+// kHeaderSeconds of the moment the server started waiting for it, however
+// slowly its bytes trickle in. Once the headers are in (the pre-routing
+// handler says so), reads only have the per-read timeout.
+class DeadlineStream : public httplib::Stream {
+ public:
+  using Clock = std::chrono::steady_clock;
+  explicit DeadlineStream(socket_t sock) : sock_(sock) {}
+  void ExpectRequest() {
+    deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kHeaderSeconds));
+  }
+  void HeadersIn() { deadline_ = Clock::time_point::max(); }
+
+  bool is_readable() const override { return Wait(POLLIN); }
+  bool is_writable() const override { return Wait(POLLOUT); }
+  ssize_t read(char* ptr, size_t size) override {
+    if (at_ == have_) {
+      if (!Wait(POLLIN)) return -1;
+      ssize_t n = recv(sock_, buffer_, sizeof(buffer_), 0);
+      if (n <= 0) return n;
+      at_ = 0;
+      have_ = static_cast<size_t>(n);
+    }
+    size_t n = std::min(size, have_ - at_);
+    std::memcpy(ptr, buffer_ + at_, n);
+    at_ += n;
+    return static_cast<ssize_t>(n);
+  }
+  using httplib::Stream::write;
+  ssize_t write(const char* ptr, size_t size) override {
+    if (!Wait(POLLOUT)) return -1;
+    return send(sock_, ptr, size, MSG_NOSIGNAL);
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override { Address(true, ip, port); }
+  void get_local_ip_and_port(std::string& ip, int& port) const override { Address(false, ip, port); }
+  socket_t socket() const override { return sock_; }
+
+ private:
+  // Data buffered, or the socket ready within the read timeout and the deadline.
+  bool Wait(short events) const {
+    if (events == POLLIN && at_ < have_) return true;
+    auto limit = std::chrono::milliseconds(kReadTimeoutMs);
+    if (deadline_ != Clock::time_point::max()) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
+      if (left.count() <= 0) return false;
+      limit = std::min(limit, left);
+    }
+    pollfd p{sock_, events, 0};
+    return poll(&p, 1, static_cast<int>(limit.count())) > 0 && (p.revents & (events | POLLHUP | POLLERR));
+  }
+  void Address(bool remote, std::string& ip, int& port) const {
+    sockaddr_storage addr{};
+    socklen_t len = sizeof(addr);
+    int rc = remote ? getpeername(sock_, reinterpret_cast<sockaddr*>(&addr), &len)
+                    : getsockname(sock_, reinterpret_cast<sockaddr*>(&addr), &len);
+    char text[INET6_ADDRSTRLEN] = "";
+    port = -1;
+    if (rc == 0 && addr.ss_family == AF_INET) {
+      auto* a = reinterpret_cast<sockaddr_in*>(&addr);
+      inet_ntop(AF_INET, &a->sin_addr, text, sizeof(text));
+      port = ntohs(a->sin_port);
+    } else if (rc == 0 && addr.ss_family == AF_INET6) {
+      auto* a = reinterpret_cast<sockaddr_in6*>(&addr);
+      inet_ntop(AF_INET6, &a->sin6_addr, text, sizeof(text));
+      port = ntohs(a->sin6_port);
+    }
+    ip = text;
+  }
+  static constexpr int kReadTimeoutMs = 2000;
+  socket_t sock_;
+  Clock::time_point deadline_ = Clock::time_point::max();
+  char buffer_[4096];
+  size_t at_ = 0, have_ = 0;
+};
+
+// The stream of the connection this worker thread is serving.
+thread_local DeadlineStream* t_stream = nullptr;
+
+// httplib's server with each connection read through a DeadlineStream.
+class GuardedServer : public httplib::Server {
+ public:
+  GuardedServer() {
+    set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+      if (t_stream) t_stream->HeadersIn();
+      return HandlerResponse::Unhandled;
+    });
+  }
+
+ private:
+  bool process_and_close_socket(socket_t sock) override {
+    DeadlineStream strm(sock);
+    t_stream = &strm;
+    bool ok = true;
+    for (size_t left = keep_alive_max_count_; left > 0 && svr_sock_ != INVALID_SOCKET; --left) {
+      strm.ExpectRequest();
+      if (!strm.is_readable()) break;  // idle past the deadline, or closed
+      bool closed = false;
+      ok = process_request(strm, left == 1, closed, nullptr);
+      if (!ok || closed) break;
+    }
+    t_stream = nullptr;
+    shutdown(sock, SHUT_RDWR);
+    close(sock);
+    return ok;
+  }
+};
 // Applies the failure modes shared by every endpoint; true when answered.
 bool FailByMode(httplib::Response& res) {
   std::string mode = Mode();
@@ -103,9 +230,18 @@ bool FailByMode(httplib::Response& res) {
   return false;
 }
 
-std::string Replace(std::string s, const std::string& what, const std::string& with) {
-  for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + with.size())) s.replace(p, what.size(), with);
-  return s;
+// One pass, so a template with thousands of placeholders stays cheap.
+std::string Replace(const std::string& s, const std::string& what, const std::string& with) {
+  std::string out;
+  out.reserve(s.size());
+  size_t from = 0;
+  for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, from)) {
+    out.append(s, from, p - from);
+    out += with;
+    from = p + what.size();
+  }
+  out.append(s, from, std::string::npos);
+  return out;
 }
 
 std::string CampaignJson(int n) {
@@ -202,7 +338,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  httplib::Server svr;
+  GuardedServer svr;
+  svr.set_payload_max_length(kMaxBodyBytes);
   svr.Get("/get_ads", [](const httplib::Request& req, httplib::Response& res) {
     LogRequest(req);
     if (FailByMode(res)) return;
@@ -226,7 +363,13 @@ int main(int argc, char** argv) {
       res.set_content("no such picture", "text/plain");
       return;
     }
-    std::string png = Picture(req.matches[1], IntParam(req, "w", 128, 1, 8192), IntParam(req, "h", 128, 1, 8192));
+    const int w = IntParam(req, "w", 128, 1, 1 << 20), h = IntParam(req, "h", 128, 1, 1 << 20);
+    if (w > kMaxPictureSide || h > kMaxPictureSide) {
+      res.status = 400;
+      res.set_content("pictures are at most " + std::to_string(kMaxPictureSide) + " pixels a side", "text/plain");
+      return;
+    }
+    std::string png = Picture(req.matches[1], w, h);
     if (mode == "huge") png.append(kHuge, '\0');
     res.set_content(png, "image/png");
   });

@@ -217,7 +217,8 @@ def promo_tile(p):
         obj("Icon", rt((0.5, 1), size=(100, 100), pos=(0, -58)), [image(ART + "promo_default.png", raycast=False)]),
         obj("ViceIcon", rt((1, 1), size=(48, 48), pos=(-22, -22)), [image(ART + "promo_default.png", raycast=False)]),
         obj("Cta", rt((0.5, 0), size=(120, 34), pos=(0, 22)), [image("builtin:rounded:16", "#3bb54a", sliced=True, raycast=False)], [
-            label("Text", "Play", fill(), size=22)]),
+            # A long call to action shrinks, wraps and is cut inside the button.
+            label("Text", "Play", fill(), size=22, fit=True)]),
         label("Ad", "AD", rt((0, 1), size=(34, 20), pos=(20, -12)), size=14, color="#8890a8"),
     ])
 

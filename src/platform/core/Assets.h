@@ -13,7 +13,11 @@ const std::string& Root();
 void SetRoot(const std::string& dir);
 /// Root() + "/" + relative.
 std::string Path(const std::string& relative);
-/// Whole file as bytes; false (and out untouched) when it cannot be read.
-bool ReadFile(const std::string& path, std::string& out);
+/// Whole file as bytes; false (and out untouched) when it cannot be read,
+/// with why: missing, not readable, a folder or other non-file, or larger
+/// than kMaxFileBytes.
+bool ReadFile(const std::string& path, std::string& out, std::string* why = nullptr);
+/// The largest file ReadFile reads (the game's largest assets are a few MB).
+constexpr long long kMaxFileBytes = 256LL << 20;
 
 }  // namespace Arena::Assets

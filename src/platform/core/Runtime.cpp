@@ -20,6 +20,16 @@ bool Autoplay() { return g_autoplay; }
 void SetAutoplay(bool on) { g_autoplay = on; }
 float AutoplaySkill() { return g_autoplaySkill; }
 void SetAutoplaySkill(float skill) { g_autoplaySkill = skill; }
+namespace {
+std::string g_loadFailure;
+}  // namespace
+
+void FailLoad(const std::string& message) {
+  if (g_loadFailure.empty()) g_loadFailure = message.empty() ? "a file failed to load" : message;
+}
+const std::string& LoadFailure() { return g_loadFailure; }
+void ClearLoadFailure() { g_loadFailure.clear(); }
+
 void Quit() { g_quit = true; }
 bool QuitRequested() { return g_quit; }
 void ClearQuit() { g_quit = false; }

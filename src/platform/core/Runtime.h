@@ -19,6 +19,13 @@ void SetAutoplaySkill(float skill);
 void Quit();  // also safe from a signal handler
 bool QuitRequested();
 void ClearQuit();
+/// A file the game cannot run without failed to load (a configuration table,
+/// say): the program prints message and exits 1 after the frame (or the
+/// load) in which it was reported. The first report is kept.
+void FailLoad(const std::string& message);
+/// The kept report; "" when nothing failed.
+const std::string& LoadFailure();
+void ClearLoadFailure();
 /// The folder for the player's files: $XDG_DATA_HOME/arena, else
 /// ~/.local/share/arena (created on first use).
 std::string DataDir();

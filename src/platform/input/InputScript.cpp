@@ -312,7 +312,8 @@ InputScript::LoadResult InputScript::LoadFromString(const std::string& text, con
 InputScript::LoadResult InputScript::Load(const std::string& path) {
   Clear();
   std::string text;
-  if (!Assets::ReadFile(path, text)) return {false, path + ": cannot read the input script"};
+  std::string why;
+  if (!Assets::ReadFile(path, text, &why)) return {false, path + ": cannot read the input script (" + why + ")"};
   return LoadFromString(text, path);
 }
 

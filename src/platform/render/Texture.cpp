@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/core/Assets.h"
 #include "platform/core/Debug.h"
@@ -73,14 +74,90 @@ Texture& Texture::operator=(const Texture& o) {
   return *this;
 }
 
+namespace {
+// The decoder trusts the Huffman tables of a JPEG: a table listing more than
+// 256 codes writes past its arrays. Walks every marker segment (also those
+// between the scans of a progressive picture) and refuses such a table
+// before the decoder sees it. "" when the tables are sound (or the bytes are
+// no JPEG at all: the decoder judges the rest).
+std::string BadJpegTables(const std::string& bytes) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t size = bytes.size();
+  if (size < 2 || b[0] != 0xFF || b[1] != 0xD8) return "";
+  size_t pos = 2;
+  while (pos + 1 < size) {
+    if (b[pos] != 0xFF) {
+      ++pos;  // entropy-coded data of a scan, or padding: look for the next marker
+      continue;
+    }
+    const unsigned char m = b[pos + 1];
+    if (m == 0xFF) {
+      ++pos;  // fill byte
+      continue;
+    }
+    if (m == 0x00 || m == 0x01 || m == 0xD8 || (m >= 0xD0 && m <= 0xD7)) {
+      pos += 2;  // stuffed zero, or a marker without a length
+      continue;
+    }
+    if (m == 0xD9) return "";
+    if (pos + 3 >= size) return "";
+    const size_t length = (static_cast<size_t>(b[pos + 2]) << 8) | b[pos + 3];
+    const size_t start = pos + 4;
+    const size_t end = std::min(size, pos + 2 + length);
+    if (m == 0xC4) {
+      // The decoder reads bytes past the end of its data as 0; so does this.
+      size_t t = start;
+      while (t < end) {
+        size_t codes = 0;
+        for (size_t i = 1; i <= 16; ++i) codes += t + i < size ? b[t + i] : 0;
+        if (codes > 256) return "a Huffman table lists " + std::to_string(codes) + " codes (at most 256)";
+        t += 17 + codes;
+      }
+    }
+    pos = std::max(pos + 2, pos + 2 + length);
+  }
+  return "";
+}
+
+// Rows top to bottom, RGBA8, w x h, averaged down to nw x nh (each at most
+// the source's): every target pixel is the mean of the source block it covers.
+std::vector<uint8_t> AreaAverage(const uint8_t* src, int w, int h, int nw, int nh) {
+  std::vector<uint8_t> out(static_cast<size_t>(nw) * nh * 4);
+  std::vector<uint32_t> sum(static_cast<size_t>(nw) * 4);
+  for (int ty = 0; ty < nh; ++ty) {
+    const int y0 = static_cast<int>(static_cast<long long>(ty) * h / nh);
+    const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<long long>(ty + 1) * h / nh));
+    std::fill(sum.begin(), sum.end(), 0u);
+    std::vector<uint32_t> count(static_cast<size_t>(nw), 0u);
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* row = src + static_cast<size_t>(y) * w * 4;
+      for (int tx = 0; tx < nw; ++tx) {
+        const int x0 = static_cast<int>(static_cast<long long>(tx) * w / nw);
+        const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long long>(tx + 1) * w / nw));
+        uint32_t* s = &sum[static_cast<size_t>(tx) * 4];
+        for (int x = x0; x < x1; ++x)
+          for (int c = 0; c < 4; ++c) s[c] += row[x * 4 + c];
+        count[tx] += static_cast<uint32_t>(x1 - x0);
+      }
+    }
+    for (int tx = 0; tx < nw; ++tx)
+      for (int c = 0; c < 4; ++c)
+        out[(static_cast<size_t>(ty) * nw + tx) * 4 + c] =
+            static_cast<uint8_t>((sum[static_cast<size_t>(tx) * 4 + c] + count[tx] / 2) / count[tx]);
+  }
+  return out;
+}
+}  // namespace
+
 std::shared_ptr<Texture> Texture::FromBytes(const std::string& bytes, const std::string& name, int maxSide,
-                                            std::string* why) {
+                                            std::string* why, int fitSide) {
   auto fail = [&](const std::string& text) -> std::shared_ptr<Texture> {
     if (why) *why = text;
     return nullptr;
   };
   if (bytes.empty()) return fail("the picture is empty");
   if (bytes.size() > 0x7fffffff) return fail("the picture is too large");
+  if (std::string bad = BadJpegTables(bytes); !bad.empty()) return fail("the picture could not be decoded: " + bad);
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int len = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;
@@ -89,14 +166,32 @@ std::shared_ptr<Texture> Texture::FromBytes(const std::string& bytes, const std:
   if (w <= 0 || h <= 0 || w > maxSide || h > maxSide)
     return fail("the picture is " + std::to_string(w) + "x" + std::to_string(h) + ", over the limit of " +
                 std::to_string(maxSide) + " pixels a side");
-  stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &channels, 4);
+  int dw = 0, dh = 0;
+  stbi_uc* pixels = stbi_load_from_memory(data, len, &dw, &dh, &channels, 4);
   if (!pixels) return fail(std::string("the picture could not be decoded: ") + stbi_failure_reason());
+  // The decoder reads the header again; it must say what the check saw.
+  if (dw != w || dh != h) {
+    stbi_image_free(pixels);
+    return fail("the picture could not be decoded: its size changed while decoding");
+  }
+  const uint8_t* rows = pixels;
+  std::vector<uint8_t> scaled;
+  if (fitSide > 0 && (w > fitSide || h > fitSide)) {
+    const int nw = w >= h ? fitSide : std::max(1, static_cast<int>(static_cast<long long>(w) * fitSide / h));
+    const int nh = h >= w ? fitSide : std::max(1, static_cast<int>(static_cast<long long>(h) * fitSide / w));
+    scaled = AreaAverage(pixels, w, h, nw, nh);
+    stbi_image_free(pixels);
+    pixels = nullptr;
+    rows = scaled.data();
+    w = nw;
+    h = nh;
+  }
   auto t = std::make_shared<Texture>(w, h);
   t->name = name;
   // Files store rows top to bottom; the texture keeps GL's bottom-to-top order.
   const size_t row = static_cast<size_t>(w) * 4;
-  for (int y = 0; y < h; ++y) std::memcpy(t->pixels.data() + row * (h - 1 - y), pixels + row * y, row);
-  stbi_image_free(pixels);
+  for (int y = 0; y < h; ++y) std::memcpy(t->pixels.data() + row * (h - 1 - y), rows + row * y, row);
+  if (pixels) stbi_image_free(pixels);
   return t;
 }
 

@@ -37,10 +37,13 @@ class Texture {
   std::string name;
 
   /// Decodes PNG/JPEG bytes (stb_image); nullptr and why (one line) on bad data
-  /// or when a side is longer than maxSide pixels (checked before any pixel is
-  /// allocated, so a hostile picture cannot ask for gigabytes).
+  /// or when a side is longer than maxSide pixels (checked in the header
+  /// before any pixel is allocated, so a hostile picture cannot ask for
+  /// gigabytes). With fitSide > 0 a picture with a longer side is scaled down
+  /// (area average, aspect kept) to fit fitSide x fitSide. Touches nothing
+  /// shared: safe on any thread.
   static std::shared_ptr<Texture> FromBytes(const std::string& bytes, const std::string& name = "",
-                                            int maxSide = 8192, std::string* why = nullptr);
+                                            int maxSide = 8192, std::string* why = nullptr, int fitSide = 0);
   /// Loads an image file; nullptr (and one logged line) when missing or bad.
   static std::shared_ptr<Texture> FromFile(const std::string& path);
   /// A w x h texture of one colour (RGBA 0-255).

@@ -29,10 +29,15 @@ GameObject* Get(const std::string& name) {
   }
   std::string path = Assets::Path("prefabs/" + name + ".json");
   SceneLoader::ParseFailure failure;
+  std::string why;
   // Parsed ahead with the scene that names it, or now.
-  std::shared_ptr<const nlohmann::json> doc = SceneLoader::ParsedFile(path, failure);
+  std::shared_ptr<const nlohmann::json> doc = SceneLoader::ParsedFile(path, failure, &why);
   if (failure == SceneLoader::ParseFailure::Unreadable) {
-    Debug::LogError(path + ": cannot read the prefab file");
+    Debug::LogError(path + ": cannot read the prefab file (" + why + ")");
+    return nullptr;
+  }
+  if (failure == SceneLoader::ParseFailure::NotJson) {
+    Debug::LogError(path + ": " + why);
     return nullptr;
   }
   if (!doc || !doc->is_object() || !doc->contains("object")) {

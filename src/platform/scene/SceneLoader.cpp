@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Assets.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -96,8 +97,12 @@ void CheckMembers(const Json& j, std::initializer_list<const char*> allowed, con
   }
 }
 
-std::shared_ptr<GameObject> BuildObject(const Json& j, const std::string& parentPath, std::vector<Pending>& pending) {
+std::shared_ptr<GameObject> BuildObject(const Json& j, const std::string& parentPath, std::vector<Pending>& pending,
+                                        int depth = 1) {
   if (!j.is_object()) throw SceneError("object under '" + parentPath + "' is not a JSON object");
+  if (depth > SceneLoader::kMaxObjectDepth)
+    throw SceneError(ObjectWhere(parentPath) + ": children nested deeper than " +
+                     std::to_string(SceneLoader::kMaxObjectDepth) + " levels");
   auto nameIt = j.find("name");
   if (nameIt == j.end() || !nameIt->is_string())
     throw SceneError("object under '" + (parentPath.empty() ? std::string("<root>") : parentPath) +
@@ -167,7 +172,7 @@ std::shared_ptr<GameObject> BuildObject(const Json& j, const std::string& parent
   if (auto ch = j.find("children"); ch != j.end()) {
     if (!ch->is_array()) throw SceneError(where + ": children must be an array");
     for (const Json& cj : *ch) {
-      auto child = BuildObject(cj, path, pending);
+      auto child = BuildObject(cj, path, pending, depth + 1);
       child->transform()->SetParent(go->transform(), false);
     }
   }
@@ -224,7 +229,8 @@ Json DumpObject(const GameObject* g) {
 // (cheap beside parsing it) and uses the kept parse only for the same text.
 struct Parsed {
   std::string text;
-  Json doc;  // discarded: not JSON
+  Json doc;           // discarded: not JSON
+  std::string error;  // why it is discarded
 };
 using ParsedFuture = std::shared_future<std::shared_ptr<const Parsed>>;
 std::mutex& CacheLock() {
@@ -236,33 +242,63 @@ std::map<std::string, ParsedFuture>& Cache() {
   return *c;
 }
 
+// The nesting is checked on the text first: a document that would be too
+// deep is never built (nor walked, copied or destroyed).
 std::shared_ptr<const Parsed> Parse(std::string text) {
   auto p = std::make_shared<Parsed>();
-  p->doc = Json::parse(text, nullptr, false);
+  if (auto deep = JsonDepth::TooDeep(text, SceneLoader::kMaxFileDepth)) {
+    p->doc = Json(Json::value_t::discarded);
+    p->error = JsonDepth::Describe(*deep, SceneLoader::kMaxFileDepth);
+  } else {
+    p->doc = Json::parse(text, nullptr, false);
+    if (p->doc.is_discarded()) p->error = "not valid JSON";
+  }
   p->text = std::move(text);
   return p;
 }
 
-// The templates a parsed file names ({"prefab": "Ball"}), once each.
-void PrefabNames(const Json& j, std::vector<std::string>& out) {
-  if (j.is_object()) {
-    if (auto p = j.find("prefab"); p != j.end() && p->is_string()) {
-      const std::string& name = p->get_ref<const std::string&>();
-      if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+std::vector<std::string> PrefabNames(const Json& doc) {
+  std::vector<std::string> out;
+  std::vector<const Json*> todo{&doc};
+  while (!todo.empty()) {
+    const Json* j = todo.back();
+    todo.pop_back();
+    if (j->is_object()) {
+      if (auto p = j->find("prefab"); p != j->end() && p->is_string()) {
+        const std::string& name = p->get_ref<const std::string&>();
+        if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+      }
+      // Pushed in reverse so members are visited in their order.
+      std::vector<const Json*> kids;
+      for (const auto& v : *j) kids.push_back(&v);
+      todo.insert(todo.end(), kids.rbegin(), kids.rend());
+    } else if (j->is_array()) {
+      for (auto it = j->rbegin(); it != j->rend(); ++it) todo.push_back(&*it);
     }
-    for (const auto& [key, v] : j.items()) PrefabNames(v, out);
-  } else if (j.is_array()) {
-    for (const auto& v : j) PrefabNames(v, out);
   }
+  return out;
 }
 
 }  // namespace
 
-std::shared_ptr<const Json> SceneLoader::ParsedFile(const std::string& path, ParseFailure& failure) {
+std::vector<std::string> SceneLoader::TemplatesNamed(const Json& doc) { return PrefabNames(doc); }
+
+std::shared_ptr<const Json> SceneLoader::ParseText(std::string text, std::string* why) {
+  std::shared_ptr<const Parsed> p = Parse(std::move(text));
+  if (p->doc.is_discarded()) {
+    if (why) *why = p->error;
+    return nullptr;
+  }
+  return std::shared_ptr<const Json>(p, &p->doc);
+}
+
+std::shared_ptr<const Json> SceneLoader::ParsedFile(const std::string& path, ParseFailure& failure, std::string* why) {
   failure = ParseFailure::None;
   std::string text;
-  if (!Assets::ReadFile(path, text)) {
+  std::string unreadable;
+  if (!Assets::ReadFile(path, text, &unreadable)) {
     failure = ParseFailure::Unreadable;
+    if (why) *why = unreadable;
     return nullptr;
   }
   ParsedFuture kept;
@@ -281,6 +317,7 @@ std::shared_ptr<const Json> SceneLoader::ParsedFile(const std::string& path, Par
   }
   if (p->doc.is_discarded()) {
     failure = ParseFailure::NotJson;
+    if (why) *why = p->error.empty() ? "not valid JSON" : p->error;
     return nullptr;
   }
   // Aliasing pointer: the document lives as long as its parse.
@@ -317,9 +354,7 @@ void SceneLoader::ReadAhead(const std::vector<std::string>& names) {
   } readers;
   readers.threads.emplace_back([promises, paths, prefabs] {
     auto named = [&](const std::shared_ptr<const Parsed>& p) {
-      std::vector<std::string> out;
-      if (p && !p->doc.is_discarded()) PrefabNames(p->doc, out);
-      return out;
+      return p && !p->doc.is_discarded() ? PrefabNames(p->doc) : std::vector<std::string>{};
     };
     for (size_t i = 0; i < paths.size(); ++i) {
       std::string text;
@@ -380,10 +415,10 @@ std::shared_ptr<GameObject> SceneLoader::ObjectFromJson(const Json& obj, const s
 std::shared_ptr<Scene> SceneLoader::LoadFile(const std::string& name) {
   std::string path = Assets::Path("scenes/" + name + ".json");
   ParseFailure failure;
-  std::shared_ptr<const Json> doc = ParsedFile(path, failure);
+  std::string why;
+  std::shared_ptr<const Json> doc = ParsedFile(path, failure, &why);
   if (!doc)
-    throw SceneError(path + ": " +
-                     (failure == ParseFailure::Unreadable ? "cannot read the scene file" : "not valid JSON"));
+    throw SceneError(path + ": " + (failure == ParseFailure::Unreadable ? "cannot read the scene file (" + why + ")" : why));
   auto scene = FromJson(*doc, path);
   if (scene->name.empty()) scene->name = name;
   return scene;

@@ -10,6 +10,11 @@
 // Every member but "name" is optional. An unknown component type, an unknown
 // field, a bad value or a reference to a missing object is a SceneError that
 // names the file and the object path; nothing is half-loaded.
+//
+// Depth: a file may nest at most kMaxFileDepth brackets (checked on the text,
+// before it is parsed: the error names the line and column) and an object
+// tree at most kMaxObjectDepth levels of "children" (checked while building,
+// which recurses no deeper than that). Nothing else walks a file recursively.
 
 #include <memory>
 #include <stdexcept>
@@ -28,6 +33,10 @@ struct SceneError : std::runtime_error {
 
 class SceneLoader {
  public:
+  /// The deepest bracket nesting a scene or template file may hold.
+  static constexpr int kMaxFileDepth = 128;
+  /// The deepest object tree ("children" in "children") a file may build.
+  static constexpr int kMaxObjectDepth = 48;
   /// Builds a scene (not yet active) from json; file is used in messages.
   static std::shared_ptr<Scene> FromJson(const nlohmann::json& doc, const std::string& file);
   /// Reads and builds assets/scenes/<name>.json; throws SceneError. The
@@ -44,8 +53,16 @@ class SceneLoader {
   /// The parsed JSON file at path (a scene or a template), kept with the
   /// text it came from: a file read ahead or parsed before is not parsed
   /// again while it holds that text. nullptr, and why, when the file cannot
-  /// be read or is not JSON.
-  static std::shared_ptr<const nlohmann::json> ParsedFile(const std::string& path, ParseFailure& failure);
+  /// be read or is not JSON (also when it nests deeper than kMaxFileDepth);
+  /// why gets one line saying what and where ("line 3, column 9: ...").
+  static std::shared_ptr<const nlohmann::json> ParsedFile(const std::string& path, ParseFailure& failure,
+                                                          std::string* why = nullptr);
+  /// Parses text the way ParsedFile parses a file (depth limit included);
+  /// nullptr and why when it is not JSON or nests too deep.
+  static std::shared_ptr<const nlohmann::json> ParseText(std::string text, std::string* why = nullptr);
+  /// The template names a parsed file refers to ({"prefab": "Ball"}), once
+  /// each, in the order they first appear; walks without recursion.
+  static std::vector<std::string> TemplatesNamed(const nlohmann::json& doc);
   /// Builds a detached template tree (a prefab) from one object's json.
   static std::shared_ptr<GameObject> ObjectFromJson(const nlohmann::json& obj, const std::string& file);
   /// The tree under root as json with every reflected field (references as paths).

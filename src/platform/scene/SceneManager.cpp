@@ -29,6 +29,16 @@ const std::vector<std::string>& SceneManager::BuildList() {
   return list;
 }
 
+bool SceneManager::IsPlainName(const std::string& name) {
+  if (name.empty() || name.size() > 64 || name.front() == ' ' || name.back() == ' ') return false;
+  for (unsigned char c : name) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                    c == '-' || c == ' ';
+    if (!ok) return false;
+  }
+  return true;
+}
+
 void SceneManager::LoadScene(const std::string& name) { Engine::Get().RequestSceneLoad(name); }
 
 void SceneManager::LoadScene(int buildIndex) {
@@ -48,6 +58,10 @@ Scene& SceneManager::GetActiveScene() {
 
 void SceneManager::Install() {
   Engine::Get().SetSceneFactory([](const std::string& name, std::string& error) -> std::shared_ptr<Scene> {
+    if (!IsPlainName(name)) {
+      error = "scene '" + name + "': not a scene name (letters, digits, '_', '-' and spaces only)";
+      return nullptr;
+    }
     try {
       auto scene = SceneLoader::LoadFile(name);
       const auto& list = BuildList();

@@ -18,7 +18,12 @@ class SceneManager {
   /// Names of the build list, in order.
   static const std::vector<std::string>& BuildList();
   static int sceneCountInBuildSettings() { return static_cast<int>(BuildList().size()); }
-  /// Installs the file loader into the engine (the app and test fixtures call it once).
+  /// True for a scene name the loader takes: 1 to 64 letters, digits, '_',
+  /// '-' or spaces, no leading or trailing space. A name is never a path
+  /// ("../x", "a/b", "C:\\x" and "" are refused).
+  static bool IsPlainName(const std::string& name);
+  /// Installs the file loader into the engine (the app and test fixtures call
+  /// it once). It loads assets/scenes/<name>.json for plain names only.
   static void Install();
 };
 

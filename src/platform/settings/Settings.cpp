@@ -41,6 +41,7 @@ std::string Delay(const Value& v) { return Within(v, 0.0, 86400.0, "must lie bet
 std::string Wait(const Value& v) { return Within(v, 0.001, 86400.0, "must lie between 0.001 and 86400 seconds"); }
 std::string ByteCap(const Value& v) { return Within(v, 1.0, 1073741824.0, "must lie between 1 and 1073741824 bytes"); }
 std::string PictureSide(const Value& v) { return Within(v, 1.0, 65536.0, "must lie between 1 and 65536 pixels"); }
+std::string Transfers(const Value& v) { return Within(v, 1.0, 256.0, "must lie between 1 and 256"); }
 std::string QueueCap(const Value& v) { return Within(v, 1.0, 1000000.0, "must lie between 1 and 1000000"); }
 std::string Digits(const Value& v) {
   const std::string& s = std::get<std::string>(v);
@@ -88,6 +89,8 @@ const std::vector<Known>& Table() {
       {"web.max_body_bytes", Type::Int, 1LL << 20, false, ByteCap},
       {"web.max_image_bytes", Type::Int, 4LL << 20, false, ByteCap},
       {"web.max_image_side", Type::Int, 4096LL, false, PictureSide},
+      {"web.image_fit_side", Type::Int, 1024LL, false, PictureSide},
+      {"web.max_transfers", Type::Int, 8LL, false, Transfers},
       {"attribution.endpoint", Type::String, std::string(""), false, WebAddress},
       {"attribution.dev_key", Type::String, std::string("demo-attribution-key-0d4e"), true, nullptr},
       {"attribution.app_id", Type::String, std::string("org.arena.throwduel"), false, nullptr},
@@ -235,11 +238,89 @@ const Known& Require(const std::string& key, [[maybe_unused]] Type t) {
 
 Settings::LoadResult Settings::Load(const std::string& path) {
   std::string text;
-  if (!Assets::ReadFile(path, text)) return {false, path + ": cannot read the file"};
+  std::string why;
+  if (!Assets::ReadFile(path, text, &why)) return {false, path + ": cannot read the file (" + why + ")"};
   return LoadText(text, path);
 }
 
+namespace {
+// The settings file is a few dozen short keys; the TOML reader is handed
+// nothing much larger or deeper (a header of tens of thousands of dotted
+// parts, or brackets nested as deep, would take it down).
+constexpr size_t kMaxSettingsBytes = 64 * 1024;
+constexpr int kMaxKeyParts = 8;
+constexpr int kMaxValueDepth = 8;
+
+// "" when text stays within the caps, else "LINE:COLUMN: why". Looks at
+// strings, comments, brackets and dots only: anything else is the TOML
+// reader's to judge.
+std::string OverCaps(const std::string& text) {
+  if (text.size() > kMaxSettingsBytes)
+    return "1:1: the file is larger than " + std::to_string(kMaxSettingsBytes / 1024) + " KB";
+  size_t line = 1, column = 0;
+  int depth = 0;      // brackets and braces open in a value, or a header's own
+  int parts = 1;      // dotted parts of the key or header being read
+  bool inKey = true;  // before the '=' of a line (or inside a header)
+  char quote = 0;     // the open string's quote, 0 outside strings
+  bool triple = false, escaped = false, comment = false;
+  auto at = [&](const char* why) { return std::to_string(line) + ":" + std::to_string(column) + ": " + why; };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    ++column;
+    if (c == '\n') {
+      ++line;
+      column = 0;
+      comment = false;
+      if (!quote || !triple) {
+        quote = 0;
+        if (depth == 0) inKey = true, parts = 1;
+      }
+      continue;
+    }
+    if (comment) continue;
+    if (quote) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\' && quote == '"') {
+        escaped = true;
+      } else if (c == quote) {
+        if (!triple) {
+          quote = 0;
+        } else if (text.compare(i, 3, std::string(3, quote)) == 0) {
+          quote = 0;
+          i += 2;
+          column += 2;
+        }
+      }
+      continue;
+    }
+    if (c == '#') {
+      comment = true;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+      triple = text.compare(i, 3, std::string(3, c)) == 0;
+      if (triple) i += 2, column += 2;
+    } else if (inKey && c == '.') {
+      if (++parts > kMaxKeyParts) return at("a key or table name has more than 8 dotted parts");
+    } else if (inKey && c == '=') {
+      inKey = false;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxValueDepth) return at("brackets nested deeper than 8 levels");
+    } else if (c == ']' || c == '}') {
+      if (depth > 0) --depth;
+      if (c == '}' && depth == 0) inKey = false;
+    } else if (!inKey && depth > 0 && c == ',') {
+      parts = 1;  // the next key of an inline table
+    }
+    // Inside an inline table a key comes after '{' or ','.
+    if (!inKey && depth > 0 && (c == '{' || c == ',')) inKey = true, parts = 1;
+  }
+  return "";
+}
+}  // namespace
+
 Settings::LoadResult Settings::LoadText(const std::string& text, const std::string& sourceName) {
+  if (std::string over = OverCaps(text); !over.empty()) return {false, sourceName + ":" + over};
   try {
     toml::table root = toml::parse(text, sourceName);
     return Apply(root, sourceName);

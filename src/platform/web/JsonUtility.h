@@ -14,10 +14,13 @@
 // Member types: std::string, bool, integers, float, double, std::vector of
 // these, and records that have JsonMembers themselves. Members the text lacks
 // (or holds as null) keep the record's values; members the record does not
-// list are ignored. Bad JSON, a top level that is not an object, or a member
-// of the wrong type fail the whole parse and leave the record untouched.
+// list are ignored. Bad JSON, a top level that is not an object, a member
+// of the wrong type, or a text nesting deeper than kMaxDepth brackets (found
+// before parsing) fail the whole parse and leave the record untouched.
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/JsonDepth.h"
 
 #include <cmath>
 #include <limits>
@@ -26,6 +29,9 @@
 #include <vector>
 
 namespace Arena::JsonUtility {
+
+/// The deepest bracket nesting a record's text may hold (records nest a few levels).
+constexpr int kMaxDepth = 32;
 
 namespace detail {
 
@@ -116,6 +122,10 @@ template <class R>
 bool FromJson(const std::string& text, R& record, std::string* error = nullptr) {
   static_assert(detail::Record<R>, "JsonUtility::FromJson: the record needs a JsonMembers member template");
   std::string why;
+  if (auto deep = JsonDepth::TooDeep(text, kMaxDepth)) {
+    if (error) *error = JsonDepth::Describe(*deep, kMaxDepth);
+    return false;
+  }
   nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   bool ok = false;
   R copy = record;

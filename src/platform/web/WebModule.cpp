@@ -7,23 +7,13 @@
 
 #include "platform/core/Debug.h"
 #include "platform/settings/Settings.h"
-#include "platform/trace/Trace.h"
-#include "platform/render/Texture.h"
 #include "platform/web/WebRequest.h"
 #include "platform/web/WebUrl.h"
 
 namespace Arena {
 
 namespace {
-constexpr long kMaxRedirects = 3;
-
 CURLM* Multi(void* p) { return static_cast<CURLM*>(p); }
-
-void TraceRequest(const WebRequest& r) {
-  nlohmann::json j = {{"method", r.method()}, {"url", WebUrl::Masked(r.url())}, {"status", r.status()}};
-  if (!r.ok()) j["error"] = r.error();
-  Trace::Write("http", std::move(j));
-}
 }  // namespace
 
 struct WebModule::Transfer {
@@ -73,7 +63,7 @@ size_t WebModule::inFlight() const { return transfers_.size() + refused_.size();
 
 void WebModule::Start(const std::shared_ptr<WebRequest>& request) {
   std::string why;
-  if (!WebUrl::IsWebAddress(request->url(), &why)) {
+  if (!WebUrl::IsWebAddress(request->fetchUrl(), &why)) {
     request->Complete(WebRequest::Result::InProgress, 0, "", why, nullptr);
     refused_.push_back(request);
     return;
@@ -84,11 +74,10 @@ void WebModule::Start(const std::shared_ptr<WebRequest>& request) {
   const bool image = request->kind() == WebRequest::Kind::Image;
   t->cap = static_cast<size_t>(Settings::GetInt(image ? "web.max_image_bytes" : "web.max_body_bytes"));
   CURL* e = t->easy;
-  curl_easy_setopt(e, CURLOPT_URL, request->url().c_str());
+  curl_easy_setopt(e, CURLOPT_URL, request->fetchUrl().c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+  // Redirects are the request's to follow (WebRequest::Arrived), not curl's.
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(Settings::GetFloat("web.connect_timeout") * 1000.0));
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(Settings::GetFloat("web.total_timeout") * 1000.0));
@@ -134,8 +123,7 @@ void WebModule::Abort(WebRequest* request) {
   std::unique_ptr<Transfer> t = std::move(*it);
   transfers_.erase(it);
   Release(t.get());
-  t->request->Complete(WebRequest::Result::ConnectionError, 0, "", "aborted", nullptr);
-  TraceRequest(*t->request);
+  t->request->Arrived(WebRequest::Result::ConnectionError, 0, "", "aborted");
 }
 
 void WebModule::OnInput() {
@@ -144,8 +132,7 @@ void WebModule::OnInput() {
   refused_.clear();
   for (auto& r : refused) {
     std::string why = r->error();
-    r->Complete(WebRequest::Result::ConnectionError, 0, "", why, nullptr);
-    TraceRequest(*r);
+    r->Arrived(WebRequest::Result::ConnectionError, 0, "", why);
   }
   if (transfers_.empty()) return;
   int running = 0;
@@ -166,29 +153,24 @@ void WebModule::Finish(Transfer* t, int curlCode) {
   transfers_.erase(it);
   long status = 0;
   curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+  char* redirect = nullptr;
+  curl_easy_getinfo(t->easy, CURLINFO_REDIRECT_URL, &redirect);
+  std::string location = redirect ? redirect : "";
   std::shared_ptr<WebRequest> r = t->request;
   Release(t);
 
   const auto code = static_cast<CURLcode>(curlCode);
   if (t->overCap || code == CURLE_FILESIZE_EXCEEDED) {
-    r->Complete(WebRequest::Result::DataProcessingError, status, "",
-                "the response is larger than the limit of " + std::to_string(t->cap) + " bytes", nullptr);
+    r->Arrived(WebRequest::Result::DataProcessingError, status, "",
+               "the response is larger than the limit of " + std::to_string(t->cap) + " bytes");
   } else if (code != CURLE_OK) {
     std::string why = t->errorText[0] ? std::string(t->errorText) : curl_easy_strerror(code);
-    r->Complete(WebRequest::Result::ConnectionError, status, "", why, nullptr);
+    r->Arrived(WebRequest::Result::ConnectionError, status, "", why);
   } else if (status >= 400 || status < 200) {
-    r->Complete(WebRequest::Result::ProtocolError, status, std::move(t->body), "HTTP/1.1 " + std::to_string(status), nullptr);
-  } else if (r->kind() == WebRequest::Kind::Image) {
-    std::string why;
-    auto tex = Texture::FromBytes(t->body, WebUrl::Masked(r->url()), static_cast<int>(Settings::GetInt("web.max_image_side")), &why);
-    if (tex)
-      r->Complete(WebRequest::Result::Success, status, "", "", std::move(tex));
-    else
-      r->Complete(WebRequest::Result::DataProcessingError, status, "", why, nullptr);
+    r->Arrived(WebRequest::Result::ProtocolError, status, std::move(t->body), "HTTP/1.1 " + std::to_string(status));
   } else {
-    r->Complete(WebRequest::Result::Success, status, std::move(t->body), "", nullptr);
+    r->Arrived(WebRequest::Result::Success, status, std::move(t->body), "", std::move(location));
   }
-  TraceRequest(*r);
 }
 
 void WebModule::OnReset() {

@@ -6,12 +6,24 @@
 //   if (req->ok()) Use(req->text()); else Debug::Log(req->error());
 //
 // Requests run in libcurl's multi interface, which the web module polls once a
-// frame in the input phase on the main thread: a request completes only there,
-// never inside the call that starts it and never on another thread, so no
-// locks are needed. Only http and https addresses are fetched; connect and
-// total timeouts and the body caps come from settings (web.*); at most 3
-// redirects are followed. Every request is traced (kind "http": method, url
-// with secret query values masked, status).
+// frame in the input phase on the main thread: a request completes only there
+// (or, for a picture, when its decode ends; see below), never inside the call
+// that starts it and never on another thread, so no locks are needed.
+//
+// The limits live here, above the transport, so every transport keeps them:
+// - at most web.max_transfers requests are in flight; later ones wait their
+//   turn in start order;
+// - only http and https addresses without user info are fetched; connect and
+//   total timeouts and the body caps come from settings (web.*);
+// - redirects are followed here, at most 3, only to http/https addresses
+//   without user info, and never to a loopback or private address
+//   (WebUrl::IsPrivateHost) unless the promotion server configured in
+//   promo.base_address is one itself;
+// - a picture is decoded off the main thread (Jobs), refused from its header
+//   when a side passes web.max_image_side, and scaled down to fit
+//   web.image_fit_side before anyone uploads it.
+// Every request is traced (kind "http": method, url with secret and id query
+// values masked, status).
 
 #include <coroutine>
 #include <memory>
@@ -64,19 +76,36 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   /// Stops a request in flight; it completes at once as a ConnectionError "aborted".
   void Abort();
 
-  // Used by the web module.
+  /// Requests started and not yet completed (waiting, in transfer or decoding).
+  static size_t Unfinished();
+  /// Of those, the ones a transport is fetching now.
+  static size_t InTransfer();
+
+  // Used by the transport (the web module).
   enum class Kind { Text, Image };
   Kind kind() const { return kind_; }
+  /// The address to fetch now: url(), or where the last redirect pointed.
+  const std::string& fetchUrl() const { return fetchUrl_; }
   const std::string& requestBody() const { return requestBody_; }
   const std::vector<std::string>& requestHeaders() const { return headers_; }
+  /// The transport's transfer ended (not when it was reset): result and
+  /// status, the body (within its cap), why it failed, and for a 3xx answer
+  /// the address it points to. Follows a redirect, decodes a picture, or
+  /// completes the request, traces it and lets the next waiting one start.
+  void Arrived(Result r, long status, std::string body, std::string error, std::string location = "");
+  /// Completes at once, untraced (a transport being reset).
   void Complete(Result r, long status, std::string body, std::string error, std::shared_ptr<Texture> tex);
   void* transfer = nullptr;  // the module's transfer while in flight
 
  private:
   WebRequest() = default;
   static std::shared_ptr<WebRequest> Start(std::shared_ptr<WebRequest> r);
+  void Finish(Result r, long status, std::string body, std::string error, std::shared_ptr<Texture> tex);
+  friend struct WebFront;
 
   std::string url_;
+  std::string fetchUrl_;
+  int redirects_ = 0;
   std::string method_ = "GET";
   Kind kind_ = Kind::Text;
   std::string requestBody_;
