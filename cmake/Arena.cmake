@@ -7,7 +7,10 @@
 # arena_link_all), so components that register themselves from a static
 # initialiser are never dropped by the linker and link order never matters.
 
-set(ARENA_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+set(ARENA_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(ARENA_WERROR)
+  list(APPEND ARENA_WARNINGS -Werror)
+endif()
 
 function(arena_library name)
   cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
@@ -15,7 +18,6 @@ function(arena_library name)
   add_library(arena_${name} STATIC ${srcs})
   target_include_directories(arena_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(arena_${name} PRIVATE ${ARENA_WARNINGS})
-  target_compile_definitions(arena_${name} PUBLIC ARENA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(arena_${name} PUBLIC nlohmann_json::nlohmann_json ${A_LIBS})
   set_property(GLOBAL APPEND PROPERTY ARENA_LIBS arena_${name})
 endfunction()

@@ -19,8 +19,8 @@ void SetAutoplaySkill(float skill);
 void Quit();
 bool QuitRequested();
 void ClearQuit();
-/// The folder for the player's files: $XDG_DATA_HOME/arena, else
-/// ~/.local/share/arena (created on first use).
+/// The folder for the player's files, Xdg::AppDataDir(): $XDG_DATA_HOME/arena
+/// when absolute, else ~/.local/share/arena (created on first use).
 std::string DataDir();
 
 }  // namespace Arena::Runtime

@@ -11,6 +11,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/Strings.h"
+#include "platform/core/Xdg.h"
 #include "platform/trace/Trace.h"
 
 namespace Arena {
@@ -244,9 +245,7 @@ const T* Find(const std::string& key) {
 }  // namespace
 
 std::string PlayerPrefs::DefaultPath() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/arena/prefs.sqlite";
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : ".") + "/.local/share/arena/prefs.sqlite";
+  return Xdg::AppDataDir() + "/prefs.sqlite";
 }
 
 bool PlayerPrefs::Open(const std::string& pathIn) {
