@@ -78,9 +78,10 @@ if(TARGET arena_menuart)
 endif()
 
 # The Debian package: arena_<version>_amd64.deb. dpkg-shlibdeps finds the
-# libraries the programs link; libcurl4 is named as well, since the web layer
-# opens libcurl at run time when the build loads it itself (nothing links it
-# then), and the fonts come from fonts-dejavu-core.
+# libraries the programs link. Named as well: libcurl4, which the web layer
+# opens at run time when the build loads it itself (nothing links it then);
+# libgl1, the OpenGL library SDL opens at run time, with Mesa's drivers
+# recommended; and fonts-dejavu-core, the text's font.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME arena)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -93,6 +94,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libgl1, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 include(CPack)
