@@ -12,7 +12,8 @@ work="$(mktemp -d /tmp/arena-install-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "install-check: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$work/first" > "$work/install.log"
+# Stripped, as the package is: debug information names the build's folders.
+cmake --install "$build" --prefix "$work/first" --strip > "$work/install.log"
 mv "$work/first" "$work/moved"
 tree="$work/moved"
 arena="$tree/bin/arena"
