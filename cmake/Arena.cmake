@@ -11,6 +11,14 @@ set(ARENA_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 if(ARENA_WERROR)
   list(APPEND ARENA_WARNINGS -Werror)
 endif()
+# GCC 12 at -O3 (Release) warns a false -Wrestrict inside libstdc++ for
+# "literal" + std::string (GCC bug 105329, fixed in GCC 13). The game's own
+# sources write those few sites another way and keep the warning; the tests
+# and benchmarks build names that way throughout and use these instead.
+set(ARENA_TEST_WARNINGS ${ARENA_WARNINGS})
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND ARENA_TEST_WARNINGS -Wno-restrict)
+endif()
 
 function(arena_library name)
   cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
