@@ -1,18 +1,26 @@
 # The README's commands. Each one installs what is missing first.
 BUILD ?= build
-TYPE ?= RelWithDebInfo
+# Release, the type of the package, is what CI builds and tests (one full
+# build, not two); TYPE=RelWithDebInfo or Debug for a debugger.
+TYPE ?= Release
+# Warnings are errors in every target here (CI and developers); plain cmake
+# leaves them warnings.
+WERROR ?= ON
 JOBS ?= $(shell nproc)
+# Without a display the tests run under a virtual one, so the screenshot
+# tests run too (xvfb, from scripts/deps.sh).
+XVFB := $(if $(DISPLAY),,$(if $(shell command -v xvfb-run),bash $(CURDIR)/scripts/xvfb-test.sh))
 
 FUZZ_SECONDS ?= 60
 ASAN_BUILD ?= build-asan
 
-.PHONY: deps configure build play test bench asan fuzz qa clean
+.PHONY: deps configure build play test bench asan fuzz qa package tidy clean
 
 deps:
 	@bash scripts/deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE) > /dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE) -DARENA_WERROR=$(WERROR) > /dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
@@ -21,16 +29,16 @@ play: build
 	./$(BUILD)/arena
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)
 
 # The whole tree with AddressSanitizer and UBSan (build type asan), and its tests.
 asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=asan -DARENA_BENCH=OFF > /dev/null
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=asan -DARENA_BENCH=OFF -DARENA_WERROR=$(WERROR) > /dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) -- --no-print-directory
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
 
 # Every libFuzzer target (fuzz/Makefile) for FUZZ_SECONDS each, from its seed corpus.
 fuzz: deps
@@ -39,6 +47,15 @@ fuzz: deps
 # A played session from fresh progress, checked through its trace (scripts/qa.sh).
 qa: build
 	@bash scripts/qa.sh $(BUILD)
+
+# The Debian package of the build: $(BUILD)/arena_<version>_amd64.deb
+# (install: apt-get install ./$(BUILD)/arena_<version>_amd64.deb).
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# clang-tidy with the checks of .clang-tidy over the game's sources.
+tidy: configure
+	run-clang-tidy-14 -quiet -p $(BUILD) '$(CURDIR)/src/'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz fuzz/build

@@ -7,7 +7,18 @@
 # arena_link_all), so components that register themselves from a static
 # initialiser are never dropped by the linker and link order never matters.
 
-set(ARENA_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+set(ARENA_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(ARENA_WERROR)
+  list(APPEND ARENA_WARNINGS -Werror)
+endif()
+# GCC 12 at -O3 (Release) warns a false -Wrestrict inside libstdc++ for
+# "literal" + std::string (GCC bug 105329, fixed in GCC 13). The game's own
+# sources write those few sites another way and keep the warning; the tests
+# and benchmarks build names that way throughout and use these instead.
+set(ARENA_TEST_WARNINGS ${ARENA_WARNINGS})
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND ARENA_TEST_WARNINGS -Wno-restrict)
+endif()
 
 function(arena_library name)
   cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
@@ -15,7 +26,6 @@ function(arena_library name)
   add_library(arena_${name} STATIC ${srcs})
   target_include_directories(arena_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(arena_${name} PRIVATE ${ARENA_WARNINGS})
-  target_compile_definitions(arena_${name} PUBLIC ARENA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(arena_${name} PUBLIC nlohmann_json::nlohmann_json ${A_LIBS})
   set_property(GLOBAL APPEND PROPERTY ARENA_LIBS arena_${name})
 endfunction()

@@ -9,8 +9,9 @@ find_package(nlohmann_json REQUIRED)
 find_package(tomlplusplus REQUIRED)
 find_package(CURL REQUIRED)
 find_package(SQLite3 REQUIRED)
-find_package(OpenGL REQUIRED)
-find_package(GTest REQUIRED)
+if(ARENA_TESTS)
+  find_package(GTest REQUIRED)
+endif()
 find_package(benchmark QUIET)
 
 # Header-only libraries without CMake configs.

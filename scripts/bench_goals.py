@@ -49,6 +49,8 @@ def first_row_of(scene):
 class Runner:
     def __init__(self, build, work):
         self.arena = os.path.join(build, "arena")
+        # The build's assets: the shipped ones and the generated sounds and textures.
+        self.assets = os.path.join(build, "assets")
         self.work = work
         self.count = 0
 
@@ -57,7 +59,7 @@ class Runner:
         self.count += 1
         data = os.path.join(self.work, "data%d" % self.count)
         os.makedirs(data)
-        env = dict(os.environ, ARENA_DATA_DIR=data, XDG_DATA_HOME=data, ARENA_ASSETS=os.path.join(ROOT, "assets"))
+        env = dict(os.environ, ARENA_DATA_DIR=data, XDG_DATA_HOME=data, ARENA_ASSETS=self.assets)
         err_path = os.path.join(data, "stderr.txt")
         with open(err_path, "wb") as err:
             launched = time.time()

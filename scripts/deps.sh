@@ -10,8 +10,9 @@ PACKAGES=(
   libbullet-dev nlohmann-json3-dev libtomlplusplus-dev
   libcurl4-openssl-dev libsqlite3-dev libstb-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth clang-14
+  fonts-dejavu-core libfontconfig-dev xvfb xauth clang-14
   python3 time
+  dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()

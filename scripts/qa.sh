@@ -29,7 +29,7 @@ trace="$out/trace.jsonl"
 
 echo "qa: $levels levels, up to ${seconds} s of game time, files in $out"
 set +e
-ARENA_DATA_DIR="$out" ARENA_ASSETS="${ARENA_ASSETS:-$here/../assets}" \
+ARENA_DATA_DIR="$out" ARENA_ASSETS="${ARENA_ASSETS:-$build/assets}" \
   "$arena" --headless --autoplay --seed 1 --prefs "$prefs" --trace "$trace" --seconds "$seconds" --until-level "$levels" \
   > "$out/stdout.txt" 2> "$out/stderr.txt"
 rc=$?

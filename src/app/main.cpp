@@ -32,5 +32,9 @@ int main(int argc, char** argv) {
     std::fputs(Arena::UsageText(), stdout);
     return 0;
   }
+  if (options->version) {
+    std::fputs(Arena::VersionText(), stdout);
+    return 0;
+  }
   return Arena::RunGame(*options);
 }

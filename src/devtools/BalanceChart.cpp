@@ -9,6 +9,7 @@
 #include "devtools/LevelTable.h"
 #include "platform/ads/AdPixelText.h"
 #include "platform/render/Screenshot.h"
+#include "platform/ui/Font.h"
 
 namespace Arena::Balance {
 
@@ -18,7 +19,6 @@ constexpr int kLeft = 76, kRight = 24, kTop = 64, kBottom = 78;
 constexpr int kPlotHeight = 300;
 constexpr unsigned kUndecided = 0xc8cdd2;
 constexpr unsigned kBackground = 0xffffff, kInk = 0x263238, kGrid = 0xe0e4e8, kAxis = 0x455a64;
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 int Slot(size_t levels) { return levels > 60 ? 12 : levels > 30 ? 16 : 24; }
 
@@ -98,7 +98,7 @@ class Labels {
     if (!ttf_) return nullptr;
     for (auto& f : fonts_)
       if (f.size == size) return f.font;
-    fonts_.push_back({size, TTF_OpenFont(kFontFile, size)});
+    fonts_.push_back({size, TTF_OpenFont(Font::File(false).c_str(), size)});
     return fonts_.back().font;
   }
   struct Sized {

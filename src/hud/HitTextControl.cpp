@@ -66,7 +66,8 @@ void HitTextControl::ShowHit(const std::string& textCurrent, HitType hit) {
         if (hint && hint->text) {
           int old = StrToInt(hint->text->text);
           int add = StrToInt(textCurrent);
-          hint->text->text = "+" + std::to_string(old + add);
+          // append, not "x" + string: GCC 12 at -O3 warns a false -Wrestrict on that insert
+          hint->text->text = std::string("+").append(std::to_string(old + add));
         }
         return;
       }

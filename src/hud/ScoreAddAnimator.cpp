@@ -21,7 +21,8 @@ void ScoreAddAnimator::Start() { ResetLabels(); }
 
 void ScoreAddAnimator::ResetLabels() {
   for (auto& l : counterLabels)
-    if (l) l->text = "0";
+    // assign(1, '0'), not = "0": GCC 12 at -O3 warns a false -Wrestrict on that copy
+    if (l) l->text.assign(1, '0');
 }
 
 void ScoreAddAnimator::SetScoreAnimator(float basic, float skin, float ball, float score) {

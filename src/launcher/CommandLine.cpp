@@ -4,6 +4,10 @@
 #include <cstring>
 #include <utility>
 
+#ifndef ARENA_VERSION
+#error "ARENA_VERSION comes from project(VERSION) (src/launcher/CMakeLists.txt)"
+#endif
+
 namespace Arena {
 
 namespace {
@@ -44,7 +48,7 @@ const char* UsageText() {
          "  --headless               no window, no audio device, fixed 1/60 s frames\n"
          "  --scene NAME             start in NAME instead of \"Main\"\n"
          "  --prefs FILE             preference store (default: $XDG_DATA_HOME/arena/prefs.sqlite)\n"
-         "  --settings FILE          settings file (default: config/settings.toml)\n"
+         "  --settings FILE          settings file (default: $XDG_CONFIG_HOME/arena/settings.toml, else the shipped one)\n"
          "  --seed N                 random seed\n"
          "  --frames N               stop after N frames\n"
          "  --seconds S              stop after S seconds of game time\n"
@@ -65,8 +69,11 @@ const char* UsageText() {
          "  --frame-times FILE       CPU, wall and GL-work microseconds of every frame\n"
          "  --until-level N          stop once level N is won (1-based, as --level counts)\n"
          "  --window WxH             first size of the window (default 540x960)\n"
+         "  --version                the game's version\n"
          "  --help                   this text\n";
 }
+
+const char* VersionText() { return "arena " ARENA_VERSION "\n"; }
 
 std::optional<LaunchOptions> ParseCommandLine(int argc, const char* const* argv, std::string& error) {
   LaunchOptions o;
@@ -85,6 +92,7 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, const char* const* argv,
     if (a == "--headless") o.headless = true;
     else if (a == "--autoplay") o.autoplay = true;
     else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
     else if (a == "--scene") { if (!value(o.scene)) return std::nullopt; }
     else if (a == "--prefs") { if (!value(o.prefsPath)) return std::nullopt; }
     else if (a == "--settings") { if (!value(o.settingsPath)) return std::nullopt; }

@@ -39,11 +39,14 @@ struct LaunchOptions {
   int windowWidth = 540;      ///< --window WxH: the window's first size
   int windowHeight = 960;
   bool help = false;
+  bool version = false;       ///< --version: print VersionText() and exit
 };
 
 /// Parses argv. On a bad argument returns nullopt and sets error to one line.
 std::optional<LaunchOptions> ParseCommandLine(int argc, const char* const* argv, std::string& error);
 /// The usage text printed for --help and bad arguments.
 const char* UsageText();
+/// "arena <version>\n", the version of the build (project(VERSION) in CMakeLists.txt).
+const char* VersionText();
 
 }  // namespace Arena

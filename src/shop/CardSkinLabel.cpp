@@ -16,7 +16,8 @@ void CardSkinLabel::Start() {
   if (!text || !card) return;
   int i = card->index();
   const auto& table = ReadCSV::singleton->gunConfigs;
-  if (i >= 0 && i < static_cast<int>(table.size())) text->text = "x" + Strings::FormatGeneral(table[static_cast<size_t>(i)].Skin);
+  // append, not "x" + string: GCC 12 at -O3 warns a false -Wrestrict on that insert
+  if (i >= 0 && i < static_cast<int>(table.size())) text->text = std::string("x").append(Strings::FormatGeneral(table[static_cast<size_t>(i)].Skin));
 }
 
 }  // namespace Arena

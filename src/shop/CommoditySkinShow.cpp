@@ -29,7 +29,8 @@ void CommoditySkinShow::Update() {
   const auto& table = ReadCSV::singleton->gunConfigs;
   // A preview beyond the table shows nothing new rather than reading past it.
   if (shown < 0 || shown >= static_cast<int>(table.size())) return;
-  text->text = "x" + Strings::FormatGeneral(table[static_cast<size_t>(shown)].Skin);
+  // append, not "x" + string: GCC 12 at -O3 warns a false -Wrestrict on that insert
+  text->text = std::string("x").append(Strings::FormatGeneral(table[static_cast<size_t>(shown)].Skin));
 }
 
 }  // namespace Arena

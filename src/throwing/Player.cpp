@@ -118,7 +118,8 @@ void Player::SetBulletCount(int count) {
 }
 
 void Player::SetBallTextCount() {
-  if (ballCountText) ballCountText->text = "x" + std::to_string(ballCount);
+  // append, not "x" + string: GCC 12 at -O3 warns a false -Wrestrict on that insert
+  if (ballCountText) ballCountText->text = std::string("x").append(std::to_string(ballCount));
 }
 
 void Player::GetGargetGroup() {

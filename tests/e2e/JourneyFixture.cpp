@@ -21,10 +21,8 @@ std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-fs::path RepoRoot() {
-  if (const char* a = std::getenv("ARENA_ASSETS")) return fs::path(a).parent_path();
-  return fs::path(ARENA_BINARY_DIR).parent_path();
-}
+// The shipped settings, which a journey edits a copy of.
+fs::path ShippedSettings() { return fs::path(ARENA_SOURCE_DIR) / "config" / "settings.toml"; }
 }  // namespace
 
 void JourneyFixture::SetUp() {
@@ -67,7 +65,7 @@ float JourneyFixture::StoredFloat(const std::string& key, float fallback) {
 }
 
 std::string JourneyFixture::Settings(const std::vector<std::pair<std::string, std::string>>& replace) {
-  std::istringstream in(ReadAll((RepoRoot() / "config" / "settings.toml").string()));
+  std::istringstream in(ReadAll(ShippedSettings().string()));
   std::ostringstream out;
   for (std::string line; std::getline(in, line);) {
     for (auto& [key, value] : replace)

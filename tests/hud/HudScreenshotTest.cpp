@@ -85,6 +85,21 @@ class HudScreenshot : public GameUiFixture {
     const uint8_t* px = &t.pixels[(static_cast<size_t>(y) * t.width + x) * 4];
     return Color{px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, 1};
   }
+  /// The mean colour of a box given as on screen: left, top (pixels from the
+  /// picture's top), width and height.
+  static Color Mean(const Texture& t, int left, int top, int w, int h) {
+    Color sum{0, 0, 0, 1};
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        Color p = At(t, left + x, t.height - 1 - (top + y));
+        sum.r += p.r, sum.g += p.g, sum.b += p.b;
+      }
+    const float n = static_cast<float>(w * h);
+    return Color{sum.r / n, sum.g / n, sum.b / n, 1};
+  }
+  /// A score marker's disc filled with the gold of a point, also under the panels' dimming
+  /// (not the empty ring's dark grey centre).
+  static bool Gold(Color c) { return c.r > 0.35f && c.g > 0.25f && c.b < c.r * 0.5f; }
   static size_t Colours(const Texture& t) {
     std::set<int> c;
     for (int y = 0; y < t.height; y += 4)
@@ -150,7 +165,27 @@ TEST_F(HudScreenshot, QualifierWinPanel) {
   Backdrop();
   Score(BallMaster::Player, 3);
   Seconds(1.5);
-  ASSERT_NE(Shoot("hud_qualifier_win.png"), nullptr);
+  auto shot = Shoot("hud_qualifier_win.png");
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->width, 540);
+  EXPECT_EQ(shot->height, 960);
+  // The qualifier card: its purple title band, the cream face and the green
+  // CONTINUE button, over the dimmed match.
+  Color title = Mean(*shot, 62, 262, 40, 20);
+  EXPECT_GT(title.b, title.g + 0.2f) << "title band " << title.r << "," << title.g << "," << title.b;
+  EXPECT_GT(title.r, title.g);
+  Color face = Mean(*shot, 50, 450, 30, 60);
+  EXPECT_GT(face.r, 0.9f);
+  EXPECT_GT(face.g, 0.9f);
+  EXPECT_GT(face.b, 0.85f);
+  Color button = Mean(*shot, 108, 595, 30, 20);
+  EXPECT_GT(button.g, button.r + 0.2f) << "continue " << button.r << "," << button.g << "," << button.b;
+  EXPECT_GT(button.g, button.b + 0.2f);
+  // Behind the dimming, the player's three points and the rival's none.
+  for (int x : {288, 330, 372}) {
+    EXPECT_TRUE(Gold(Mean(*shot, x - 6, 51, 12, 12))) << "player marker at " << x;
+    EXPECT_FALSE(Gold(Mean(*shot, x - 6, 112, 12, 12))) << "rival marker at " << x;
+  }
 }
 
 TEST_F(HudScreenshot, PlayingWithHints) {
@@ -161,7 +196,25 @@ TEST_F(HudScreenshot, PlayingWithHints) {
   Score(BallMaster::Player, 2);
   Score(BallMaster::Ai, 1);
   Seconds(0.4);
-  ASSERT_NE(Shoot("hud_playing.png"), nullptr);
+  auto shot = Shoot("hud_playing.png");
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->width, 540);
+  EXPECT_EQ(shot->height, 960);
+  EXPECT_GT(Colours(*shot), 60u);
+  // Two points for the player, one for the rival, on the markers at the top.
+  const bool player[3] = {true, true, false}, rival[3] = {true, false, false};
+  for (int k = 0; k < 3; ++k) {
+    const int x = 288 + 42 * k;
+    EXPECT_EQ(Gold(Mean(*shot, x - 6, 51, 12, 12)), player[k]) << "player marker " << k;
+    EXPECT_EQ(Gold(Mean(*shot, x - 6, 112, 12, 12)), rival[k]) << "rival marker " << k;
+  }
+  // The test banner fills the bottom strip in its blue, beside the words.
+  Color banner = Mean(*shot, 40, 900, 60, 40);
+  EXPECT_GT(banner.b, 0.7f) << "banner " << banner.r << "," << banner.g << "," << banner.b;
+  EXPECT_LT(banner.r, 0.35f);
+  // Above it, the room's floor, not the banner.
+  Color floor = Mean(*shot, 300, 820, 40, 20);
+  EXPECT_GT(floor.r, floor.b + 0.1f) << "floor " << floor.r << "," << floor.g << "," << floor.b;
 }
 
 }  // namespace

@@ -108,6 +108,23 @@ TEST(CommandLine, BadArgumentsSayWhy) {
   }
 }
 
+// --version prints the version of the build, from project(VERSION), and
+// nothing runs: no scene, no store.
+TEST(Program, VersionPrintsTheProjectVersionAndExits) {
+  std::string error;
+  auto o = Parse({"--version"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->version);
+  EXPECT_EQ(std::string(VersionText()), std::string("arena ") + ARENA_TEST_VERSION + "\n");
+  EXPECT_NE(std::string(UsageText()).find("--version"), std::string::npos);
+  const std::string out = ::testing::TempDir() + "/arena_version.txt";
+  const std::string cmd = std::string(ARENA_BINARY_DIR) + "/arena --version > " + out;
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(out);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text, std::string("arena ") + ARENA_TEST_VERSION + "\n");
+}
+
 // The program itself: a headless run of a small scene leaves a trace with the
 // scene load and its log lines; bad arguments exit 2, a missing scene exits 1.
 TEST(Program, HeadlessRunTracesSceneAndLogs) {

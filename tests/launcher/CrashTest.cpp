@@ -124,10 +124,12 @@ pid_t StartSession(const std::string& fixtures, const std::string& prefs, const 
   dup2(devnull, STDOUT_FILENO);
   dup2(devnull, STDERR_FILENO);
   Assets::SetRoot(fixtures);
+  // The fixture folder has scenes only: the shipped settings come from the source tree.
+  const std::string settings = std::string(ARENA_SOURCE_DIR) + "/config/settings.toml";
   const char* argv[] = {"arena", "--headless", "--scene", "CrashWriter", "--prefs", prefs.c_str(),
-                        "--trace", trace.c_str(), "--seconds", "100000"};
+                        "--trace", trace.c_str(), "--seconds", "100000", "--settings", settings.c_str()};
   std::string error;
-  auto options = ParseCommandLine(10, argv, error);
+  auto options = ParseCommandLine(12, argv, error);
   _exit(options ? RunGame(*options) : 2);
 }
 

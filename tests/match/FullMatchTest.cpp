@@ -5,6 +5,8 @@
 // hand-over, the result line and what a win stores.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -115,8 +117,9 @@ class FullMatch : public ::testing::TestWithParam<MatchRun> {};
 TEST_P(FullMatch, PlaysToAResultThatFollowsTheRoomsRules) {
   const MatchRun& r = GetParam();
   const std::string dir = ::testing::TempDir();
-  // One pair of files per case: ctest runs the cases side by side.
-  const std::string stem = dir + "/match_" + r.scene + "_" + std::to_string(r.seed);
+  // One pair of files per case and process: ctest runs the cases side by
+  // side, and other test runs on the machine share the temporary folder.
+  const std::string stem = dir + "/match_" + r.scene + "_" + std::to_string(r.seed) + "_" + std::to_string(::getpid());
   const std::string prefs = stem + ".db";
   const std::string trace = stem + ".jsonl";
   WriteLevel(prefs, r.level);

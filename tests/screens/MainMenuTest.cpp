@@ -20,8 +20,10 @@ namespace {
 nlohmann::json MenuScene(bool menuFirst = false) {
   nlohmann::json pictures = nlohmann::json::array(), refs = nlohmann::json::array();
   for (int i = 0; i < 6; ++i) {
-    pictures.push_back({{"name", "Z" + std::to_string(i)}});
-    refs.push_back({{"ref", "Zhou/Z" + std::to_string(i)}});
+    // Spelled out as json objects: clang reads a bare {{"k", v}} here as the
+    // object's own (key, value) pair and push_back throws.
+    pictures.push_back(nlohmann::json{{"name", "Z" + std::to_string(i)}});
+    refs.push_back(nlohmann::json{{"ref", "Zhou/Z" + std::to_string(i)}});
   }
   nlohmann::json zhou = {{"name", "Zhou"},
                          {"components", {{{"type", "ZhouControl"}, {"fields", {{"zhou", refs}}}}}},

@@ -24,7 +24,7 @@ class MenuProgram : public ::testing::Test {
     dir_ = mkdtemp(tmpl);
     // The shipped assets, with a stand-in for each match scene not shipped
     // yet: an empty scene under its name, enough to see which one loads.
-    fs::path src = fs::path(ARENA_BINARY_DIR).parent_path() / "assets";
+    fs::path src = fs::path(ARENA_BINARY_DIR) / "assets";
     if (const char* a = std::getenv("ARENA_ASSETS")) src = a;
     assets_ = dir_ + "/assets";
     fs::create_directories(assets_ + "/scenes");

@@ -15,6 +15,9 @@ struct PrivateDataFolder {
     if (const char* made = mkdtemp(tmpl)) {
       dir = made;
       setenv("XDG_DATA_HOME", dir.c_str(), 1);
+      // The player's own settings (~/.config/arena/settings.toml) stay out of tests.
+      setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+      setenv("XDG_CACHE_HOME", (dir + "/cache").c_str(), 1);
       unsetenv("ARENA_DATA_DIR");
     }
   }

@@ -3,7 +3,8 @@
 // Names: continent_0..5 (one stylised map per continent), skin_0..9 (the
 // first shop category: character outfits), ball_0..9 (the second: ball
 // patterns), avatar_0..7 (faces of the ranking list), coin, lock, trophy,
-// promo_default. Every picture follows from its name alone, so a build
+// promo_default, and the desktop icon: icon_SIZE (a PNG of SIZE x SIZE pixels,
+// 8 to 1024) and icon.svg. Every picture follows from its name alone, so a build
 // always writes the same bytes.
 
 #include <cmath>
@@ -290,6 +291,73 @@ Picture PromoDefault() {
   return p;
 }
 
+// The game's icon at size x size pixels: the yellow ball in front of a
+// red and white target on a sky tile. Drawn on a 256-unit grid, so every size
+// is sharp; IconSvg below is the same drawing as a vector picture.
+constexpr uint32_t kIconSkyTop = 0x8fd3f4, kIconSkyLow = 0x3f7fd9, kIconRed = 0xf25c54, kIconBall = 0xffd166,
+                   kIconBallDark = 0xe09a1a, kIconSeam = 0x9a5b10;
+constexpr float kTargetX = 156, kTargetY = 104, kBallX = 98, kBallY = 166, kBallR = 58;
+
+Picture Icon(int size) {
+  Picture p(size, size);
+  const float u = size / 256.0f;
+  p.Shape([&](float x, float y) { return Box(x / u, y / u, 128, 128, 120, 120, 52) * u; },
+          [&](float, float y) { return Mix(Hex(kIconSkyTop), Hex(kIconSkyLow), y / size); });
+  const float rings[4] = {74, 56, 38, 19};
+  for (int k = 0; k < 4; ++k)
+    p.Fill([&](float x, float y) { return Circle(x / u, y / u, kTargetX, kTargetY, rings[k]) * u; },
+           k % 2 ? Rgb{1, 1, 1} : Hex(kIconRed));
+  // The ball's shadow on the tile, then the ball with its seams and shine.
+  p.Fill([&](float x, float y) { return Circle(x / u, y / u, kBallX + 8, kBallY + 10, kBallR) * u; }, {0, 0, 0}, 0.18f);
+  auto disc = [&](float x, float y) { return Circle(x / u, y / u, kBallX, kBallY, kBallR) * u; };
+  p.Shape(disc, [&](float x, float y) {
+    return Mix(Hex(kIconBall), Hex(kIconBallDark), std::fmin(std::hypot(x / u - 78, y / u - 144) / 110.0f, 1.0f));
+  });
+  for (float dy : {-16.0f, 16.0f})
+    p.Fill([&](float x, float y) { return std::fmax(disc(x, y), (std::fabs(y / u - kBallY - dy) - 6) * u); }, Hex(kIconSeam), 0.85f);
+  p.Fill([&](float x, float y) { return Circle(x / u, y / u, 78, 142, 14) * u; }, {1, 1, 1}, 0.5f);
+  return p;
+}
+
+std::string SvgColour(uint32_t h) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%06x", static_cast<unsigned>(h & 0xffffff));
+  return buf;
+}
+
+// Icon as SVG (a 256 x 256 view box, the shapes of Icon).
+std::string IconSvg() {
+  std::string s;
+  auto add = [&s](const std::string& line) { s += line + "\n"; };
+  auto num = [](float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return std::string(buf);
+  };
+  add("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">");
+  add("  <defs>");
+  add("    <linearGradient id=\"sky\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"><stop offset=\"0\" stop-color=\"" + SvgColour(kIconSkyTop) +
+      "\"/><stop offset=\"1\" stop-color=\"" + SvgColour(kIconSkyLow) + "\"/></linearGradient>");
+  add("    <radialGradient id=\"ball\" gradientUnits=\"userSpaceOnUse\" cx=\"78\" cy=\"144\" r=\"110\"><stop offset=\"0\" stop-color=\"" +
+      SvgColour(kIconBall) + "\"/><stop offset=\"1\" stop-color=\"" + SvgColour(kIconBallDark) + "\"/></radialGradient>");
+  add("    <clipPath id=\"disc\"><circle cx=\"" + num(kBallX) + "\" cy=\"" + num(kBallY) + "\" r=\"" + num(kBallR) + "\"/></clipPath>");
+  add("  </defs>");
+  add("  <rect x=\"8\" y=\"8\" width=\"240\" height=\"240\" rx=\"52\" fill=\"url(#sky)\"/>");
+  const float rings[4] = {74, 56, 38, 19};
+  for (int k = 0; k < 4; ++k)
+    add("  <circle cx=\"" + num(kTargetX) + "\" cy=\"" + num(kTargetY) + "\" r=\"" + num(rings[k]) + "\" fill=\"" +
+        (k % 2 ? std::string("#ffffff") : SvgColour(kIconRed)) + "\"/>");
+  add("  <circle cx=\"" + num(kBallX + 8) + "\" cy=\"" + num(kBallY + 10) + "\" r=\"" + num(kBallR) + "\" fill=\"#000000\" fill-opacity=\"0.18\"/>");
+  add("  <circle cx=\"" + num(kBallX) + "\" cy=\"" + num(kBallY) + "\" r=\"" + num(kBallR) + "\" fill=\"url(#ball)\"/>");
+  add("  <g clip-path=\"url(#disc)\" fill=\"" + SvgColour(kIconSeam) + "\" fill-opacity=\"0.85\">");
+  for (float dy : {-16.0f, 16.0f})
+    add("    <rect x=\"" + num(kBallX - kBallR) + "\" y=\"" + num(kBallY + dy - 6) + "\" width=\"" + num(2 * kBallR) + "\" height=\"12\"/>");
+  add("  </g>");
+  add("  <circle cx=\"78\" cy=\"142\" r=\"14\" fill=\"#ffffff\" fill-opacity=\"0.5\"/>");
+  add("</svg>");
+  return s;
+}
+
 bool Make(const std::string& name, Picture& out) {
   auto indexAfter = [&](const char* prefix, int& i) {
     size_t n = std::strlen(prefix);
@@ -308,6 +376,7 @@ bool Make(const std::string& name, Picture& out) {
   else if (name == "lock") out = Lock();
   else if (name == "trophy") out = Trophy();
   else if (name == "promo_default") out = PromoDefault();
+  else if (indexAfter("icon_", i) && i >= 8 && i <= 1024) out = Icon(i);
   else return false;
   return true;
 }
@@ -328,6 +397,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (auto& n : names) {
+    if (n == "icon.svg") {
+      FILE* f = std::fopen((dir + "/" + n).c_str(), "wb");
+      const std::string svg = IconSvg();
+      bool ok = f && std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
+      if (f && std::fclose(f) != 0) ok = false;
+      if (!ok) {
+        std::fprintf(stderr, "arena_menuart: cannot write %s/%s\n", dir.c_str(), n.c_str());
+        return 1;
+      }
+      continue;
+    }
     Picture p(1, 1);
     if (!Make(n, p)) {
       std::fprintf(stderr, "arena_menuart: unknown picture '%s'\n", n.c_str());

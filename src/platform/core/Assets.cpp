@@ -10,6 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+// The installed data folder seen from the installed program's folder.
+#ifndef ARENA_DATA_FROM_BIN
+#define ARENA_DATA_FROM_BIN "../share/arena"
+#endif
+
 namespace Arena::Assets {
 
 namespace {
@@ -19,17 +24,17 @@ std::string Detect() {
   namespace fs = std::filesystem;
   if (const char* env = std::getenv("ARENA_ASSETS"); env && *env) return env;
   std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-      if (fs::is_directory(dir / "assets" / "scenes", ec)) return (dir / "assets").string();
-    }
+    // Installed: <prefix>/bin/arena and <prefix>/share/arena (the install
+    // rules give the relative path, cmake/Install.cmake), wherever the
+    // prefix was copied. Build tree: <build>/arena and <build>/assets, and the
+    // test and benchmark programs one folder down.
+    const fs::path bin = exe.parent_path();
+    for (const fs::path& dir : {bin / ARENA_DATA_FROM_BIN, bin / "assets", bin / ".." / "assets"})
+      if (fs::is_directory(dir / "scenes", ec)) return fs::weakly_canonical(dir, ec).string();
   }
-#ifdef ARENA_SOURCE_DIR
-  return std::string(ARENA_SOURCE_DIR) + "/assets";
-#else
   return "assets";
-#endif
 }
 }  // namespace
 

@@ -6,8 +6,9 @@
 
 namespace Arena::Assets {
 
-/// The assets folder: $ARENA_ASSETS, else "assets" beside the executable's
-/// folder or its parent, else the source tree's assets folder.
+/// The assets folder: $ARENA_ASSETS, else ../share/arena from the executable's
+/// folder (an installed tree), else "assets" beside the executable or in its
+/// parent folder (the build tree), else "assets" in the working folder.
 const std::string& Root();
 /// Overrides Root (tests, --assets).
 void SetRoot(const std::string& dir);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/core/Xdg.h"
+
 namespace Arena::Runtime {
 
 namespace {
@@ -36,10 +38,7 @@ void ClearQuit() { g_quit = false; }
 
 std::string DataDir() {
   namespace fs = std::filesystem;
-  fs::path dir;
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) dir = fs::path(x) / "arena";
-  else if (const char* h = std::getenv("HOME"); h && *h) dir = fs::path(h) / ".local" / "share" / "arena";
-  else dir = fs::temp_directory_path() / "arena";
+  const fs::path dir = Xdg::AppDataDir();
   std::error_code ec;
   fs::create_directories(dir, ec);
   return dir.string();

@@ -26,8 +26,8 @@ void FailLoad(const std::string& message);
 /// The kept report; "" when nothing failed.
 const std::string& LoadFailure();
 void ClearLoadFailure();
-/// The folder for the player's files: $XDG_DATA_HOME/arena, else
-/// ~/.local/share/arena (created on first use).
+/// The folder for the player's files, Xdg::AppDataDir(): $XDG_DATA_HOME/arena
+/// when absolute, else ~/.local/share/arena (created on first use).
 std::string DataDir();
 
 }  // namespace Arena::Runtime

@@ -41,7 +41,8 @@ std::string KeyCodeName(KeyCode key) {
     if (e.key == key) return e.name;
   if (v >= static_cast<int>(KeyCode::Alpha0) && v <= static_cast<int>(KeyCode::Alpha9)) return std::string(1, static_cast<char>('0' + v - static_cast<int>(KeyCode::Alpha0)));
   if (v >= static_cast<int>(KeyCode::A) && v <= static_cast<int>(KeyCode::Z)) return std::string(1, static_cast<char>('a' + v - static_cast<int>(KeyCode::A)));
-  if (v >= static_cast<int>(KeyCode::F1) && v <= static_cast<int>(KeyCode::F12)) return "f" + std::to_string(v - static_cast<int>(KeyCode::F1) + 1);
+  // append, not "x" + string: GCC 12 at -O3 warns a false -Wrestrict on that insert
+  if (v >= static_cast<int>(KeyCode::F1) && v <= static_cast<int>(KeyCode::F12)) return std::string("f").append(std::to_string(v - static_cast<int>(KeyCode::F1) + 1));
   return "none";
 }
 

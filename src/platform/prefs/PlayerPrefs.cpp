@@ -25,6 +25,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Strings.h"
+#include "platform/core/Xdg.h"
 #include "platform/trace/Trace.h"
 
 namespace Arena {
@@ -717,9 +718,7 @@ bool Fail(Store& s, PlayerPrefs::OpenFailure why, const std::string& message) {
 }  // namespace
 
 std::string PlayerPrefs::DefaultPath() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/arena/prefs.sqlite";
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : ".") + "/.local/share/arena/prefs.sqlite";
+  return Xdg::AppDataDir() + "/prefs.sqlite";
 }
 
 bool PlayerPrefs::Open(const std::string& pathIn) {

@@ -57,7 +57,8 @@ class PlayerPrefs {
   static bool IsOpen();
   /// The open file's path ("" when none).
   static const std::string& OpenPath();
-  /// $XDG_DATA_HOME/arena/prefs.sqlite, else ~/.local/share/arena/prefs.sqlite.
+  /// Xdg::AppDataDir() + "/prefs.sqlite": $XDG_DATA_HOME/arena/prefs.sqlite when
+  /// that is absolute, else ~/.local/share/arena/prefs.sqlite.
   static std::string DefaultPath();
   /// The path a damaged file was last moved to by Open ("" when none).
   static const std::string& LastAsidePath();

@@ -11,6 +11,7 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Xdg.h"
 
 namespace Arena {
 
@@ -334,13 +335,16 @@ Settings::LoadResult Settings::LoadText(const std::string& text, const std::stri
 std::string Settings::DefaultPath() {
   namespace fs = std::filesystem;
   std::error_code ec;
-  fs::path beside = fs::path(Assets::Root()).parent_path() / "config" / "settings.toml";
-  if (fs::is_regular_file(beside, ec)) return beside.string();
-#ifdef ARENA_SOURCE_DIR
-  return std::string(ARENA_SOURCE_DIR) + "/config/settings.toml";
-#else
-  return "config/settings.toml";
-#endif
+  // The player's own file first, then the one shipped with the assets
+  // (<prefix>/share/arena/settings.toml, <build>/assets/settings.toml), then
+  // config/ beside an assets folder of a source tree (ARENA_ASSETS=assets).
+  if (const std::string dir = Xdg::AppConfigDir(); !dir.empty()) {
+    const fs::path player = fs::path(dir) / "settings.toml";
+    if (fs::is_regular_file(player, ec)) return player.string();
+  }
+  const fs::path shipped = fs::path(Assets::Path("settings.toml"));
+  if (fs::is_regular_file(shipped, ec)) return shipped.string();
+  return (fs::path(Assets::Root()).parent_path() / "config" / "settings.toml").string();
 }
 
 void Settings::Unload() { g = State{}; }

@@ -30,7 +30,9 @@ class Settings {
   static LoadResult Load(const std::string& path);
   /// Same as Load, from TOML text; sourceName stands in for the file name in messages.
   static LoadResult LoadText(const std::string& text, const std::string& sourceName = "<settings>");
-  /// config/settings.toml of the game folder: beside the assets folder, else the source tree.
+  /// $XDG_CONFIG_HOME/arena/settings.toml (~/.config when unset or relative)
+  /// when the player has one, else the shipped settings.toml in the assets
+  /// folder, else config/settings.toml beside the assets folder.
   static std::string DefaultPath();
   /// Forgets the loaded file; the next getter loads DefaultPath() again.
   static void Unload();

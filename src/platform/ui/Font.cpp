@@ -5,8 +5,13 @@
 #include FT_ADVANCES_H
 #include FT_SIZES_H
 
+#ifdef ARENA_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 #include "platform/core/Assets.h"
@@ -21,10 +26,41 @@ constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
 int Floor26(long v) { return static_cast<int>((v & -64) / 64); }
 int Ceil26(long v) { return Floor26(v + 63); }
 
+// Set by SetDirectory; empty: the lookup of Font::File.
 std::string& Directory() {
-  static std::string d = "/usr/share/fonts/truetype/dejavu";
+  static std::string d;
   return d;
 }
+
+const char* FileName(bool bold) { return bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf"; }
+
+#ifdef ARENA_HAVE_FONTCONFIG
+// The system's own copy of the style, as fontconfig knows it; "" when it has
+// none (a match of another family does not count: the layout is DejaVu's).
+std::string FontconfigFile(bool bold) {
+  if (!FcInit()) return {};
+  std::string found;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+      const std::string path = reinterpret_cast<const char*>(file);
+      const std::string name = FileName(bold);
+      if (path.size() > name.size() && path.compare(path.size() - name.size() - 1, std::string::npos, "/" + name) == 0)
+        found = path;
+    }
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  return found;
+}
+#endif
 
 // One FreeType face per style, read into memory once; every pixel size of the
 // style is an FT_Size of that face, so a new size parses nothing.
@@ -63,7 +99,7 @@ FT_Face StyleFace(bool bold) {
     Debug::LogError("Font: FreeType failed to start; text is not drawn");
     return nullptr;
   }
-  const std::string path = Directory() + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+  const std::string path = Font::File(bold);
   if (!Assets::ReadFile(path, s.bytes) || s.bytes.empty() ||
       FT_New_Memory_Face(lib.ft, reinterpret_cast<const FT_Byte*>(s.bytes.data()), static_cast<FT_Long>(s.bytes.size()),
                          0, &s.face) != 0) {
@@ -117,6 +153,20 @@ uint32_t NextCodepoint(const std::string& s, size_t& i) {
 }  // namespace
 
 void Font::SetDirectory(const std::string& dir) { Directory() = dir; }
+
+std::string Font::File(bool bold) {
+  const std::string name = FileName(bold);
+  if (!Directory().empty()) return Directory() + "/" + name;
+  std::error_code ec;
+#ifdef ARENA_HAVE_FONTCONFIG
+  if (std::string system = FontconfigFile(bold); !system.empty()) return system;
+#endif
+  // A copy shipped with the game (ARENA_BUNDLE_FONT), then Debian's
+  // fonts-dejavu-core, which the package depends on.
+  if (const std::string shipped = Assets::Path("fonts/" + name); std::filesystem::is_regular_file(shipped, ec))
+    return shipped;
+  return "/usr/share/fonts/truetype/dejavu/" + name;
+}
 
 void Font::ClearAll() {
   Library& lib = Lib();

@@ -28,9 +28,13 @@ class Font {
   /// The font at a pixel size (clamped to 1..512), cached for the process.
   /// nullptr, with one logged line, when the font files cannot be opened.
   static Font* Get(int pixelSize, bool bold);
-  /// Folder of DejaVuSans.ttf and DejaVuSans-Bold.ttf (default: the Debian
-  /// fonts-dejavu-core folder). Fonts opened later use it.
+  /// Folder of DejaVuSans.ttf and DejaVuSans-Bold.ttf; "" (the default) looks
+  /// them up as File does. Fonts opened later use it.
   static void SetDirectory(const std::string& dir);
+  /// The file a style is read from: in the folder SetDirectory gave, else
+  /// the system's DejaVu Sans through fontconfig, else the copy shipped in
+  /// the assets folder (fonts/), else Debian's fonts-dejavu-core folder.
+  static std::string File(bool bold);
   /// Closes every font and drops the atlas pages (glyphs placed earlier keep
   /// their pages alive until they are dropped too).
   static void ClearAll();

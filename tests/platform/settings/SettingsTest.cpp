@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/core/Assets.h"
 #include "platform/settings/Settings.h"
 #include "platform/trace/Trace.h"
 
@@ -116,3 +122,33 @@ TEST_F(SettingsTest, SecretsAreListedAndNeverEchoedInErrors) {
 }
 
 }  // namespace
+
+// The player's own file under XDG_CONFIG_HOME comes before the shipped one; a
+// relative XDG_CONFIG_HOME is ignored ($HOME/.config is looked in instead).
+TEST_F(SettingsTest, DefaultPathIsThePlayersFileUnderXdgConfigElseTheShippedOne) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / ("arena-settings-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "xdg" / "arena");
+  fs::create_directories(dir / "home" / ".config" / "arena");
+  std::ofstream(dir / "xdg" / "arena" / "settings.toml") << "[app]\nproduct_name = \"Mine\"\n";
+  std::ofstream(dir / "home" / ".config" / "arena" / "settings.toml") << "[app]\nproduct_name = \"Home\"\n";
+  const std::string oldConfig = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+  const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const std::string shipped = Arena::Assets::Path("settings.toml");
+  ASSERT_TRUE(fs::is_regular_file(shipped)) << shipped;
+
+  setenv("HOME", (dir / "home").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (dir / "xdg").c_str(), 1);
+  EXPECT_EQ(Settings::DefaultPath(), (dir / "xdg" / "arena" / "settings.toml").string());
+  ASSERT_TRUE(Settings::Load(Settings::DefaultPath()));
+  EXPECT_EQ(Settings::GetString("app.product_name"), "Mine");
+  setenv("XDG_CONFIG_HOME", "xdg", 1);  // relative: not a base
+  EXPECT_EQ(Settings::DefaultPath(), (dir / "home" / ".config" / "arena" / "settings.toml").string());
+  fs::remove_all(dir / "home" / ".config");
+  EXPECT_EQ(Settings::DefaultPath(), shipped);
+
+  setenv("HOME", oldHome.c_str(), 1);
+  if (oldConfig.empty()) unsetenv("XDG_CONFIG_HOME");
+  else setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+  fs::remove_all(dir);
+}
