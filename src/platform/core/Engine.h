@@ -181,9 +181,22 @@ inline void DontDestroyOnLoad(GameObject* obj) { Engine::Get().DontDestroyOnLoad
 /// The first active component of type T in the loaded scenes (persistent scene first).
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
+  // The answer depends on the hierarchy alone (objects, their activation
+  // and components: see GameObject::hierarchyVersion), and game code asks
+  // for the same type many times between two changes: kept per type until
+  // the next change.
+  struct Kept {
+    uint64_t version = 0;
+    T* found = nullptr;
+  };
+  static Kept kept[2];
+  Kept& k = kept[includeInactive ? 1 : 0];
+  if (k.version == GameObject::hierarchyVersion()) return k.found;
+  T* found = nullptr;
   for (GameObject* r : Engine::Get().LoadedRoots())
-    if (auto p = r->GetComponentInChildren<T>(includeInactive)) return p;
-  return nullptr;
+    if ((found = r->GetComponentInChildren<T>(includeInactive))) break;
+  k = {GameObject::hierarchyVersion(), found};
+  return found;
 }
 /// Every active component of type T in the loaded scenes.
 template <class T>
