@@ -218,16 +218,22 @@ def main():
             if not scene_exists(scene) or not picks:
                 add(goal, "n/a (needs the match scene %s)" % scene, ">= 1000x", None)
                 continue
-            total_us, total_frames, worst = 0.0, 0, None
+            total_us, total_wall, total_frames, worst = 0.0, 0.0, 0, None
             for row in picks:
-                ft, t = r.trace("hl-%d.txt" % row), r.trace("hl-%d.jsonl" % row)
+                # No trace file: a player's game writes none. The level starts
+                # as the run does (its Start calls run in frame 1, which a
+                # session pays in its switch frame) and the run ends with the
+                # frame of the result (--matches 1).
+                ft = r.trace("hl-%d.txt" % row)
                 _, _, rc, _ = r.run(["--headless", "--autoplay", "--scene", scene, "--level", str(row),
-                                     "--matches", "1", "--seconds", "900", "--frame-times", ft, "--trace", t])
-                times, spans = read_frame_times(ft), match_spans(read_all(t))
-                if rc != 0 or not spans:
+                                     "--matches", "1", "--seconds", "900", "--frame-times", ft])
+                times = read_frame_times(ft)
+                if rc != 0 or len(times) < 3 or len(times) >= 900 * 60:
                     continue
-                a, b = spans[0]
-                us = [times[f - 1][1] for f in range(a, b + 1) if f - 1 < len(times)]
+                # The main thread's CPU time: on a shared machine the wall
+                # clock also counts other programs' turns (printed beside).
+                us = [c for c, _ in times[1:]]
+                total_wall += sum(w for _, w in times[1:])
                 total_us += sum(us)
                 total_frames += len(us)
                 per = sum(us) / max(1, len(us))
@@ -238,8 +244,9 @@ def main():
                 continue
             per = total_us / total_frames
             ratio = frame_budget / per
-            add(goal, "%.0fx (%.1f us/frame, %d frames, rows %s; worst row %d: %.1f us)" %
-                (ratio, per, total_frames, "/".join(str(x) for x in picks), worst[0], worst[1]),
+            add(goal, "%.0fx (CPU %.1f us/frame, wall %.1f; %d frames, rows %s; worst row %d: %.1f us)" %
+                (ratio, per, total_wall / total_frames, total_frames, "/".join(str(x) for x in picks), worst[0],
+                 worst[1]),
                 ">= 1000x", ratio >= 1000)
 
         # 2. A long headless session: the share of its wall time spent in
