@@ -180,6 +180,7 @@ struct Renderer::Impl {
   size_t quadIndexQuads = 0;  // quads the index buffer covers
   unsigned whiteTex = 0;
   bool ready = false;
+  bool warmedUp = false;  // WarmUp ran in this context
 
   int targetW = 0, targetH = 0, samples = 0;
   unsigned msFbo = 0, msColor = 0, msDepth = 0;
@@ -582,11 +583,9 @@ void Renderer::WarmUp(int w, int h) {
   gl::ActiveTexture(GL_TEXTURE1);
   gl::BindTexture(GL_TEXTURE_2D, 0);
   gl::ActiveTexture(GL_TEXTURE0);
-  gl::Finish();
   for (size_t k = 1; k < pictures.size(); ++k) gl::DeleteTextures(1, &pictures[k]);
   gl::DeleteVertexArrays(1, &vao);
   for (unsigned b : {vbo, ibo, ivbo}) gl::DeleteBuffers(1, &b);
-  stats_ = {};
 }
 
 void Renderer::ReleaseGL() {
@@ -630,6 +629,7 @@ void Renderer::ReleaseGL() {
   }
   gl::UploadedTextures().clear();
   I.ready = false;
+  I.warmedUp = false;
 }
 
 unsigned Renderer::Upload(Texture& t, bool mipmaps) {
@@ -1081,6 +1081,16 @@ void Renderer::OnDraw() {
   gl::BindVertexArray(0);
   Window::Present();
   stats_.glCpuUs = cpuNow() - cpu0 - ownUs;
+  // Once the first frame is on screen, every program is drawn with in every
+  // way a match frame uses it. A driver with a GL thread of its own (Mesa's,
+  // see main) builds the shader code there while the menu runs, instead of
+  // in the frame that switches to the first match; the start is not delayed.
+  if (!I.warmedUp) {
+    I.warmedUp = true;
+    const Stats shown = stats_;
+    WarmUp(w, h);
+    stats_ = shown;
+  }
 }
 
 }  // namespace Arena

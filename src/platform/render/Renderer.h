@@ -57,15 +57,14 @@ class Renderer : public Module {
   /// Called by Window::Open once GL functions are loaded; false when the
   /// shaders or targets cannot be made.
   bool InitGL();
-  /// Draws one small frame of every kind the renderer draws (shadow map,
-  /// sky, lit solid and see-through surfaces with each kind of picture,
-  /// screen quads, clipped or not, with and without multisampling, the
-  /// resolve and the copy to the window) into targets of the game area's
-  /// size w x h, and waits for the GL driver. A driver that builds its
-  /// shader code at first use (Mesa's) does it here, while the window opens,
-  /// and not in the first match frame. Needs InitGL; touches no scene, mesh
-  /// or texture of the game, so it may run on the thread that made the
-  /// context. Nothing of it is shown: the first frame draws over it.
+  /// Draws one small frame of every kind a match frame draws (shadow map,
+  /// sky, solid and see-through surfaces with each kind of picture, screen
+  /// quads, clipped or not, the resolve and the copy to the window) into
+  /// the targets of the game area's size w x h. A driver that builds its
+  /// shader code at first use (Mesa's) does it for these draws. The draw
+  /// phase runs it once per context, right after its first frame is on
+  /// screen; it touches no scene, mesh or texture of the game, and nothing
+  /// of it is shown (the next frame draws over it).
   void WarmUp(int w, int h);
   /// InitGL succeeded and ReleaseGL has not run since.
   bool glReady() const;

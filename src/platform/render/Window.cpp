@@ -97,16 +97,6 @@ void OpenSdlWindow(int width, int height, bool hidden, Opened& out) {
   SDL_GL_MakeCurrent(out.window, out.context);
   out.vsync = SDL_GL_SetSwapInterval(1) == 0;
   if (!out.vsync) out.warnings.push_back("window: vsync is not available; frames are not paced by the display");
-  // The renderer's programs are made here and drawn with once, each in
-  // every way a frame uses it, so the GL driver has built its code for them
-  // before the first frame (on the opening thread: beside the first scene's
-  // load). Without it the first match after the menus waits for the driver.
-  if (gl::Load() && Renderer::Get().InitGL()) {
-    int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(out.window, &dw, &dh);
-    const Rect game = Window::LetterboxRect(dw, dh);
-    Renderer::Get().WarmUp(static_cast<int>(game.width), static_cast<int>(game.height));
-  }
   finish();
 }
 
