@@ -392,8 +392,6 @@ Renderer& Renderer::Get() {
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) { order = 1000; }
 Renderer::~Renderer() = default;
 
-bool Renderer::glReady() const { return impl_->ready; }
-
 bool Renderer::InitGL() {
   Impl& I = *impl_;
   if (I.ready) return true;  // made (and warmed up) while the window opened

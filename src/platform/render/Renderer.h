@@ -66,8 +66,6 @@ class Renderer : public Module {
   /// screen; it touches no scene, mesh or texture of the game, and nothing
   /// of it is shown (the next frame draws over it).
   void WarmUp(int w, int h);
-  /// InitGL succeeded and ReleaseGL has not run since.
-  bool glReady() const;
   /// Called by Window::Close while the context still lives.
   void ReleaseGL();
   /// Makes sure t is on the GPU (uploads it when its version changed), with
