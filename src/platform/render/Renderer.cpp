@@ -394,7 +394,7 @@ Renderer::~Renderer() = default;
 
 bool Renderer::InitGL() {
   Impl& I = *impl_;
-  if (I.ready) return true;  // made (and warmed up) while the window opened
+  if (I.ready) return true;  // already made for this context
   using namespace ShaderSources;
   if (!I.lit.Build("lit", kLitVertex, kLitFragment) || !I.depth.Build("depth", kDepthVertex, kDepthFragment) ||
       !I.sky.Build("sky", kSkyVertex, kSkyFragment) || !I.quad.Build("quad", kQuadVertex, kQuadFragment)) {
