@@ -2,7 +2,8 @@
 // colliders (room shell, obstacles, 4 trigger zones). The same scene runs
 // through our layer (components, sync, drag and gravity rules, poses and
 // velocities written back, touch callbacks) and in raw Bullet (the step, then
-// every body's pose read back, as a program drawing them does), side by side;
+// every body's pose read back, as a program drawing them does, and the
+// touching pairs read as contact events need them), side by side;
 // the ratio of the medians is printed at the end (goal: the layer costs at
 // most 1.1x raw Bullet).
 #include <benchmark/benchmark.h>
@@ -32,10 +33,14 @@ namespace {
 constexpr int kBalls = 40;
 constexpr float kBallRadius = 0.25f;
 constexpr float kDt = 0.02f;
-constexpr int kWarmupSteps = 50;
+constexpr int kWarmupSteps = 20;
 // Both builds replay the same window of steps from the same start, so they
-// time the same scene (a long run drifts apart: balls gather differently).
-constexpr int kWindowSteps = 500;
+// time the same scene. A long run drifts apart (the balls of our layer keep
+// a little more of their energy, and a 500-step window ended with 1.6
+// touching pairs per step there against 3.0 in raw Bullet): short windows
+// keep the two equally busy, which the side-by-side run checks by counting
+// the touching pairs of both with one rule.
+constexpr int kWindowSteps = 100;
 
 // The scene, described once for both builds.
 struct StaticPiece {
@@ -85,7 +90,7 @@ double Median(std::vector<double>& v) {
   return v[v.size() / 2];
 }
 
-double gLayerUs = 0, gRawUs = 0, gFrameUs = 0, gSideLayerUs = 0, gSideRawUs = 0;
+double gLayerUs = 0, gRawUs = 0, gFrameUs = 0, gSideLayerUs = 0, gSideRawUs = 0, gSideLayerPairs = 0, gSideRawPairs = 0;
 
 // Touching manifolds of the last step: tells whether both builds ran an equally busy scene.
 int TouchingManifolds(btDiscreteDynamicsWorld* w) {
@@ -234,6 +239,9 @@ struct RawScene {
       obj->setCollisionFlags(flags);
       obj->setRestitution(1.0f);
       obj->setFriction(0.6f);
+      // A solid that nothing moves sleeps (as Bullet's own static bodies
+      // do): a ball asleep on it is left alone each step.
+      if (!p.trigger) obj->setActivationState(ISLAND_SLEEPING);
       world.addCollisionObject(obj.get(), btBroadphaseProxy::StaticFilter,
                                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
       objects.push_back(std::move(obj));
@@ -258,8 +266,24 @@ struct RawScene {
       objects.push_back(std::move(body));
     }
   }
+  int touching = 0;  // pairs touching after the last step
   void Step() {
     world.stepSimulation(kDt, 0, kDt);
+    // Reads the touching pairs as a game does (contact events), with the
+    // same rule as our layer: a solid pair within 0.01, a trigger overlap.
+    // Nothing pushes a trigger's points apart, so its manifold is cleared
+    // once read and the next step finds the overlap afresh.
+    touching = 0;
+    btDispatcher* d = world.getDispatcher();
+    for (int i = 0; i < d->getNumManifolds(); ++i) {
+      btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+      const bool trigger = !m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse();
+      const float limit = trigger ? 0.0f : 0.01f;
+      bool touches = false;
+      for (int j = 0; j < m->getNumContacts(); ++j) touches = touches || m->getContactPoint(j).getDistance() <= limit;
+      touching += touches;
+      if (trigger) m->clearManifold();
+    }
     poses.resize(bodies.size());
     for (size_t i = 0; i < bodies.size(); ++i) {
       const btTransform& t = bodies[i]->getWorldTransform();
@@ -321,6 +345,7 @@ void BM_SideBySide(benchmark::State& state) {
   PhysicsWorld& w = PhysicsWorld::Get();
   std::unique_ptr<RawScene> raw;
   std::vector<double> layerUs, rawUs;
+  double layerPairs = 0, rawPairs = 0;  // touching manifolds, summed over the timed steps
   int window = kWindowSteps;
   bool layerTurn = false;
   for (auto _ : state) {
@@ -342,13 +367,19 @@ void BM_SideBySide(benchmark::State& state) {
     else raw->Step();
     double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     (layerTurn ? layerUs : rawUs).push_back(us);
+    (layerTurn ? layerPairs : rawPairs) += layerTurn ? w.touchingPairCount() : raw->touching;
   }
   double l = Median(layerUs), r = Median(rawUs);
   state.counters["layer_p50_us"] = l;
   state.counters["raw_p50_us"] = r;
   state.counters["ratio"] = r > 0 ? l / r : 0;
+  // The contact load of each side: a fair ratio needs the two equally busy.
+  state.counters["layer_pairs"] = layerUs.empty() ? 0 : layerPairs / static_cast<double>(layerUs.size());
+  state.counters["raw_pairs"] = rawUs.empty() ? 0 : rawPairs / static_cast<double>(rawUs.size());
   gSideLayerUs = l;
   gSideRawUs = r;
+  gSideLayerPairs = state.counters["layer_pairs"];
+  gSideRawPairs = state.counters["raw_pairs"];
   Engine::Get().Reset();
 }
 BENCHMARK(BM_SideBySide)->MinTime(3.0);
@@ -364,8 +395,9 @@ int main(int argc, char** argv) {
                 "whole frame with physics %.1f us\n",
                 gLayerUs, gRawUs, gLayerUs / gRawUs, gFrameUs);
   if (gSideLayerUs > 0 && gSideRawUs > 0)
-    std::printf("side by side, median step: layer %.1f us, raw Bullet %.1f us, ratio %.3fx (goal <= 1.1x)\n",
-                gSideLayerUs, gSideRawUs, gSideLayerUs / gSideRawUs);
+    std::printf("side by side, median step: layer %.1f us, raw Bullet %.1f us, ratio %.3fx (goal <= 1.1x); "
+                "touching pairs per step: layer %.2f, raw Bullet %.2f\n",
+                gSideLayerUs, gSideRawUs, gSideLayerUs / gSideRawUs, gSideLayerPairs, gSideRawPairs);
   benchmark::Shutdown();
   return 0;
 }

@@ -1,6 +1,14 @@
 #!/usr/bin/env python3
 """The performance goals, each measured once, printed as one table.
 
+Rows measure what a player and a tester feel: headless speed over the match
+frames only (LevelStart to the result, three levels of every kind), the share
+of a 100-match session spent switching scenes, the window's main-thread CPU
+per frame in matches and in the menus (p50/p99/max, with the frame's wall
+time), every kind of scene switch in the window (worst of each), peak memory
+of ten-match sessions in the window and headless, and the physics layer
+against raw Bullet on an equally busy scene (touching pairs of both printed).
+
     python3 scripts/bench_goals.py BUILD_DIR BENCH_JSON_DIR
 
 BUILD_DIR holds the arena program; BENCH_JSON_DIR the Google Benchmark JSON
@@ -115,6 +123,78 @@ def bench_counter(json_dir, program, name_prefix, counter):
     return None
 
 
+RESULTS = ("玩家胜利", "Ai胜利", "游戏失败")
+
+
+def read_frame_times(path):
+    """[(cpu_us, wall_us)] of every frame; index i is frame i + 1."""
+    try:
+        with open(path) as f:
+            return [(float(l.split()[0]), float(l.split()[1])) for l in f if l.strip() and not l.startswith("#")]
+    except OSError:
+        return []
+
+
+def read_all(path):
+    out = []
+    try:
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                try:
+                    out.append(json.loads(line))
+                except ValueError:
+                    pass
+    except OSError:
+        pass
+    return out
+
+
+def match_spans(lines):
+    """(first frame, last frame) of every match: the frames after its LevelStart up to its result."""
+    spans, start = [], None
+    for j in lines:
+        if j.get("kind") == "event" and j.get("name") == "LevelStart":
+            start = j["frame"]
+        elif j.get("kind") == "log" and j.get("text") in RESULTS and "level" not in j and start is not None:
+            spans.append((start + 1, j["frame"]))
+            start = None
+    return spans
+
+
+def scene_of_frames(lines, count):
+    """The scene each frame 1..count ran in (a switch frame counts for the scene it loaded)."""
+    names, cur, events = [], None, [(j["frame"], j["name"]) for j in lines if j.get("kind") == "scene"]
+    k = 0
+    for frame in range(1, count + 1):
+        while k < len(events) and events[k][0] <= frame:
+            cur = events[k][1]
+            k += 1
+        names.append(cur)
+    return names
+
+
+def switches(lines):
+    """(from scene, to scene, ms) of every scene switch."""
+    out, cur = [], None
+    for j in lines:
+        if j.get("kind") == "scene":
+            prev, cur = cur, j["name"]
+            if prev is None:
+                continue
+            out.append([prev, cur, None])
+        elif j.get("kind") == "scene_switch" and out and out[-1][2] is None:
+            out[-1][2] = j["ms"]
+    return [tuple(x) for x in out if x[2] is not None]
+
+
+def is_match(scene):
+    return bool(scene) and scene.startswith("Game")
+
+
+def stats(values):
+    return percentile(values, 0.50), percentile(values, 0.99), max(values) if values else float("nan")
+
+
 def main():
     build, json_dir = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     os.chdir(ROOT)
@@ -126,68 +206,95 @@ def main():
     def add(goal, measured, target, ok):
         rows.append((goal, measured, target, "n/a" if ok is None else ("ok" if ok else "MISSED")))
 
+    frame_budget = 16667.0
     try:
-        # 1. Headless game time against wall time, per kind of match.
+        # 1. Headless speed over the match frames only: from each level's
+        #    LevelStart to its result, several levels of every kind (easy,
+        #    middle and late rows of the table), one decided match per run.
+        table = level_rows()
         for k in range(1, 5):
             scene = "Game%d" % k
-            goal = "headless speed, %s (%s)" % (KINDS[k], scene)
-            row = first_row_of(scene)
-            if not scene_exists(scene) or row is None:
+            goal = "headless match frames, %s (%s)" % (KINDS[k], scene)
+            picks = [row for row, name in table if name == scene]
+            picks = sorted(set([picks[0], picks[len(picks) // 2], picks[-1]])) if picks else []
+            if not scene_exists(scene) or not picks:
                 add(goal, "n/a (needs the match scene %s)" % scene, ">= 1000x", None)
                 continue
-            wall, _, rc, _ = r.run(["--headless", "--autoplay", "--scene", scene, "--level", str(row),
-                                    "--seconds", "120"])
-            ratio = 120.0 / wall if rc == 0 and wall > 0 else 0
-            add(goal, "%.0fx (120 s in %.3f s)" % (ratio, wall), ">= 1000x", rc == 0 and ratio >= 1000)
-
-        # 2. CPU per frame (the main thread's CPU time of Engine::Frame) in the
-        #    busiest match scene, UI included: in a window when there is a
-        #    display (the UI's draw lists and the 3D draw too), and headless.
-        scenes = [("Game%d" % k, first_row_of("Game%d" % k)) for k in range(1, 5)]
-        scenes = [(s, row) for s, row in scenes if scene_exists(s) and row is not None]
-        for mode in (["window"] if window else []) + ["headless"]:
-            goal = "CPU per frame, busiest match scene (%s), p50 / p99 of 16.7 ms" % mode
-            if not scenes:
-                add(goal, "n/a (needs the match scenes)", "p99 <= 0.12", None)
-                continue
-            worst = None
-            engine_worst = None  # window: the frame without the GL driver's work
-            for scene, row in scenes:
-                ft = r.trace("frames-%s-%s.txt" % (mode, scene))
-                flags = [] if mode == "window" else ["--headless"]
-                seconds = "20" if mode == "window" else "120"
-                _, _, rc, _ = r.run(flags + ["--autoplay", "--scene", scene, "--level", str(row), "--seconds",
-                                             seconds, "--frame-times", ft])
-                if rc != 0:
+            total_us, total_wall, total_frames, worst = 0.0, 0.0, 0, None
+            for row in picks:
+                # No trace file: a player's game writes none. The level starts
+                # as the run does (its Start calls run in frame 1, which a
+                # session pays in its switch frame) and the run ends with the
+                # frame of the result (--matches 1).
+                ft = r.trace("hl-%d.txt" % row)
+                _, _, rc, _ = r.run(["--headless", "--autoplay", "--scene", scene, "--level", str(row),
+                                     "--matches", "1", "--seconds", "900", "--frame-times", ft])
+                times = read_frame_times(ft)
+                if rc != 0 or len(times) < 3 or len(times) >= 900 * 60:
                     continue
-                with open(ft) as f:
-                    lines = [l.split() for l in f if l.strip() and not l.startswith("#")]
-                lines = lines[10:]  # the scene's first frames load it
-                cpu = [float(l[0]) for l in lines]
-                p50, p99 = percentile(cpu, 0.50) / 16667.0, percentile(cpu, 0.99) / 16667.0
-                if worst is None or p99 > worst[2]:
-                    worst = (scene, p50, p99)
-                if mode == "window":
-                    own = [float(l[0]) - float(l[2]) for l in lines if len(l) > 2]
-                    e50, e99 = percentile(own, 0.50) / 16667.0, percentile(own, 0.99) / 16667.0
-                    if own and (engine_worst is None or e99 > engine_worst[2]):
-                        engine_worst = (scene, e50, e99)
-            if worst is None:
-                add(goal, "n/a (the runs failed)", "p99 <= 0.12", None)
-            else:
-                add(goal, "%.3f / %.3f (%s)" % (worst[1], worst[2], worst[0]), "p99 <= 0.12", worst[2] <= 0.12)
-            if engine_worst is not None:
-                # Under xvfb the GL driver is a software rasteriser whose vertex
-                # work runs on the calling thread; this row leaves it out.
-                add("  the same without the GL driver's work (window)",
-                    "%.3f / %.3f (%s)" % (engine_worst[1], engine_worst[2], engine_worst[0]), "p99 <= 0.12",
-                    engine_worst[2] <= 0.12)
+                # The main thread's CPU time: on a shared machine the wall
+                # clock also counts other programs' turns (printed beside).
+                us = [c for c, _ in times[1:]]
+                total_wall += sum(w for _, w in times[1:])
+                total_us += sum(us)
+                total_frames += len(us)
+                per = sum(us) / max(1, len(us))
+                if worst is None or per > worst[1]:
+                    worst = (row, per)
+            if not total_frames:
+                add(goal, "n/a (no match was decided)", ">= 1000x", None)
+                continue
+            per = total_us / total_frames
+            ratio = frame_budget / per
+            add(goal, "%.0fx (CPU %.1f us/frame, wall %.1f; %d frames, rows %s; worst row %d: %.1f us)" %
+                (ratio, per, total_wall / total_frames, total_frames, "/".join(str(x) for x in picks), worst[0],
+                 worst[1]),
+                ">= 1000x", ratio >= 1000)
 
-        # 3. Cold start to the first frame on screen, and the scene switch.
-        goal = "cold start to first frame (xvfb)"
-        if not window:
-            add(goal, "n/a (needs a display: xvfb-run)", "<= 250 ms", None)
+        # 2. A long headless session: the share of its wall time spent in
+        #    the frames that switch scenes.
+        goal = "headless 100-match session, wall time in switches"
+        first = table[0] if table else None
+        if first is None or not scene_exists(first[1]):
+            add(goal, "n/a (needs the match scenes)", "< 20%", None)
         else:
+            ft, t = r.trace("s100.txt"), r.trace("s100.jsonl")
+            _, _, rc, _ = r.run(["--headless", "--autoplay", "--scene", first[1], "--level", "1", "--matches", "100",
+                                 "--seconds", "90000", "--frame-times", ft, "--trace", t])
+            lines, times = read_all(t), read_frame_times(ft)
+            sw = switches(lines)
+            total = sum(w for _, w in times) / 1000.0
+            in_sw = sum(ms for _, _, ms in sw)
+            if rc == 0 and sw and total > 0:
+                share = in_sw / total
+                add(goal, "%.0f%% (%d switches, %.0f of %.0f ms; worst %.1f ms)" %
+                    (100 * share, len(sw), in_sw, total, max(ms for _, _, ms in sw)), "< 20%", share < 0.20)
+            else:
+                add(goal, "n/a (the run failed)", "< 20%", None)
+
+        # 3. Peak memory of a ten-match headless session.
+        goal = "peak RSS, 10-match session (headless)"
+        if first is None or not scene_exists(first[1]):
+            add(goal, "n/a (needs the match scene %s)" % (first[1] if first else "of row 1"), "<= 150 MB", None)
+        else:
+            t = r.trace("session.jsonl")
+            _, rss, rc, _ = r.run(["--headless", "--autoplay", "--scene", first[1], "--level", "1", "--matches", "10",
+                                   "--seconds", "9000", "--trace", t])
+            decided = len(match_spans(read_all(t)))
+            add(goal, "%.1f MB (%d matches)" % (rss / 1024.0, decided), "<= 150 MB", rc == 0 and rss / 1024.0 <= 150)
+
+        # 4. The window: cold start, a played session from the menu (the
+        #    menu, ten levels through the result panels' buttons), and a
+        #    match left for the menu with its Home button.
+        if not window:
+            for goal, target in (("cold start to first frame (xvfb)", "<= 250 ms"),
+                                 ("window main-thread CPU, match frames", "p99 <= 0.12"),
+                                 ("window main-thread CPU, menu frames", "p99 <= 0.12"),
+                                 ("window scene switch, worst", "<= 50 ms"),
+                                 ("peak RSS, 10-match session (window)", "<= 150 MB")):
+                add(goal, "n/a (needs a display: xvfb-run)", target, None)
+        else:
+            goal = "cold start to first frame (xvfb)"
             starts = []
             for i in range(5):
                 t = r.trace("start%d.jsonl" % i)
@@ -202,31 +309,62 @@ def main():
             else:
                 add(goal, "n/a (the runs failed)", "<= 250 ms", None)
 
-        # The switch from a decided match to the next level's scene: the frame
-        # that unloads one and loads the other (in a window: GPU uploads too).
-        mode = "window" if window else "headless"
-        goal = "scene switch, match to next match (%s)" % mode
-        if not scenes:
-            add(goal, "n/a (needs the match scenes)", "<= 50 ms", None)
-        else:
-            scene, row = scenes[0]
-            t = r.trace("switch.jsonl")
-            flags = [] if window else ["--headless"]
-            _, _, rc, _ = r.run(flags + ["--autoplay", "--scene", scene, "--level", str(row), "--matches", "2",
-                                         "--seconds", "300", "--trace", t])
-            sw = read_trace(t, "scene_switch")
-            if rc == 0 and sw:
-                ms = max(x["ms"] for x in sw)
-                add(goal, "%.1f ms (%s to %s)" % (ms, scene, sw[0]["name"]), "<= 50 ms", ms <= 50)
-            else:
-                add(goal, "n/a (no match was decided)", "<= 50 ms", None)
+            ft, t = r.trace("w-session.txt"), r.trace("w-session.jsonl")
+            _, w_rss, w_rc, _ = r.run(["--autoplay", "--scene", "Main", "--matches", "10", "--seconds", "200",
+                                       "--prefs", os.path.join(work, "w-session.sqlite"),
+                                       "--frame-times", ft, "--trace", t])
+            lines, times = read_all(t), read_frame_times(ft)
+            where = scene_of_frames(lines, len(times))
+            sw = switches(lines)
+            decided = len(match_spans(lines))
+            # The match left for the menu: a won first level, then Home on the win panel.
+            script = os.path.join(work, "home.txt")
+            with open(script, "w") as f:
+                f.write("at 7 click Hud/Hud/WinPanel/Card/Home\n")
+            ft2, t2 = r.trace("w-home.txt"), r.trace("w-home.jsonl")
+            _, _, rc2, _ = r.run(["--autoplay", "--scene", "Game1", "--level", "1", "--script", script,
+                                  "--seconds", "10", "--frame-times", ft2, "--trace", t2])
+            lines2, times2 = read_all(t2), read_frame_times(ft2)
+            where2 = scene_of_frames(lines2, len(times2))
+            sw += switches(lines2)
+            for label, pick in (("match", is_match), ("menu", lambda s: bool(s) and not is_match(s))):
+                goal = "window main-thread CPU, %s frames, p50/p99/max of 16.7 ms" % label
+                cpu = [c for (c, _), s in zip(times, where) if pick(s)] + \
+                      [c for (c, _), s in zip(times2, where2) if pick(s)]
+                wall = [w for (_, w), s in zip(times, where) if pick(s)] + \
+                       [w for (_, w), s in zip(times2, where2) if pick(s)]
+                if not cpu:
+                    add(goal, "n/a (the runs failed)", "p99 <= 0.12", None)
+                    continue
+                c50, c99, cmax = (x / frame_budget for x in stats(cpu))
+                w50, w99, wmax = (x / 1000.0 for x in stats(wall))
+                add(goal, "%.3f / %.3f / %.2f (%d frames; wall %.1f / %.1f / %.1f ms)" %
+                    (c50, c99, cmax, len(cpu), w50, w99, wmax), "p99 <= 0.12", c99 <= 0.12)
+            kinds = {}
+            for a, b, ms in sw:
+                kind = ("match" if is_match(a) else "menu") + " to " + ("match" if is_match(b) else "menu")
+                kinds.setdefault(kind, []).append((ms, a, b))
+            for kind in ("menu to match", "match to match", "match to menu"):
+                goal = "window scene switch, %s" % kind
+                if kind not in kinds:
+                    add(goal, "n/a (none happened)", "<= 50 ms", None)
+                    continue
+                ms, a, b = max(kinds[kind])
+                add(goal, "%.1f ms worst of %d (%s to %s)" % (ms, len(kinds[kind]), a, b), "<= 50 ms", ms <= 50)
+            goal = "peak RSS, 10-match session (window)"
+            add(goal, "%.1f MB (%d matches)" % (w_rss / 1024.0, decided), "<= 150 MB",
+                w_rc == 0 and decided >= 10 and w_rss / 1024.0 <= 150)
 
-        # 4. Physics layer against raw Bullet, prefs writes (from the benchmark programs).
+        # 5. Physics layer against raw Bullet, prefs writes (from the benchmark programs).
         ratio = bench_counter(json_dir, "physics_bench", "BM_SideBySide", "ratio")
         if ratio is None:
             add("physics step, our layer / raw Bullet", "n/a (physics_bench did not run)", "<= 1.1x", None)
         else:
-            add("physics step, our layer / raw Bullet", "%.3fx" % ratio, "<= 1.1x", ratio <= 1.1)
+            lp = bench_counter(json_dir, "physics_bench", "BM_SideBySide", "layer_pairs")
+            rp = bench_counter(json_dir, "physics_bench", "BM_SideBySide", "raw_pairs")
+            load = "" if lp is None or rp is None else " (touching pairs per step: ours %.2f, raw %.2f)" % (lp, rp)
+            same = lp is not None and rp is not None and abs(lp - rp) <= 0.05 * max(lp, rp, 1e-9)
+            add("physics step, our layer / raw Bullet", "%.3fx%s" % (ratio, load), "<= 1.1x", ratio <= 1.1 and same)
         # Every main-thread store call (each set, each frame end handing the
         # frame's group to the writer) in the durable mode (synchronous=FULL).
         goal = "prefs main-thread latency, durable (FULL)"
@@ -238,20 +376,6 @@ def main():
             add(goal, "p99 %.3f ms, p99.9 %.3f ms, max %.3f ms (%d commits, %d frames)" % (
                 c["p99_us"] / 1000.0, c["p999_us"] / 1000.0, c["max_us"] / 1000.0, c["commits"], c["frames"]),
                 "p99.9 <= 1 ms", c["synchronous"] == 2 and c["p999_us"] <= 1000)
-
-        # 5. Peak memory of a ten-level session (ten decided matches in one process).
-        goal = "peak RSS, 10-level session"
-        first = level_rows()[0] if level_rows() else None
-        if first is None or not scene_exists(first[1]):
-            add(goal, "n/a (needs the match scene %s)" % (first[1] if first else "of row 1"), "<= 150 MB", None)
-        else:
-            t = r.trace("session.jsonl")
-            _, rss, rc, _ = r.run(["--headless", "--autoplay", "--scene", first[1], "--level", "1", "--matches", "10",
-                                   "--seconds", "9000", "--trace", t])
-            mb = rss / 1024.0
-            results = ("玩家胜利", "Ai胜利", "游戏失败")
-            decided = len([1 for l in read_trace(t, "log") if l.get("text") in results and "level" not in l])
-            add(goal, "%.1f MB (%d matches)" % (mb, decided), "<= 150 MB", rc == 0 and mb <= 150)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -23,6 +23,7 @@ void Behaviour::LateUpdate() { idlePhases_ |= kLatePhase; }
 void Behaviour::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
+  ++enabledVersion_;
   // A graphic switched on or off changes what the UI draws and hits.
   if (Transform* t = transform()) t->Touch();
   GameObject* g = gameObject();

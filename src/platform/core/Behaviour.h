@@ -40,6 +40,10 @@ class Behaviour : public Component {
   void SetEnabled(bool value);
   /// Enabled and its object active in a scene.
   bool isActiveAndEnabled() const;
+  /// Grows whenever any behaviour anywhere is enabled or disabled. With
+  /// GameObject::hierarchyVersion it says when isActiveAndEnabled may have
+  /// changed for any behaviour (the engine's step lists keep their answer).
+  static uint64_t enabledVersion() { return enabledVersion_; }
 
   /// Starts a routine; its first step runs before this returns.
   CoroutineHandle StartCoroutine(Coroutine routine);
@@ -73,6 +77,7 @@ class Behaviour : public Component {
 
   void AwakeInternal() override;
   void OnDestroyInternal() override;
+  static inline uint64_t enabledVersion_ = 1;
   bool enabled_ = true;
   bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not since
   bool started_ = false;

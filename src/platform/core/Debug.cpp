@@ -18,17 +18,18 @@ void Log(const std::string& line) {
     std::fputc('\n', stdout);
     std::fflush(stdout);
   }
-  Trace::Write("log", {{"text", line}});
+  // The trace's members are only built when something reads them.
+  if (Trace::Enabled()) Trace::Write("log", {{"text", line}});
 }
 
 void LogWarning(const std::string& line) {
   if (g_echo) std::fprintf(stderr, "warning: %s\n", line.c_str());
-  Trace::Write("log", {{"text", line}, {"level", "warning"}});
+  if (Trace::Enabled()) Trace::Write("log", {{"text", line}, {"level", "warning"}});
 }
 
 void LogError(const std::string& line) {
   if (g_echo) std::fprintf(stderr, "error: %s\n", line.c_str());
-  Trace::Write("log", {{"text", line}, {"level", "error"}});
+  if (Trace::Enabled()) Trace::Write("log", {{"text", line}, {"level", "error"}});
 }
 
 }  // namespace Arena::Debug

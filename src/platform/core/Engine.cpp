@@ -81,6 +81,7 @@ void Engine::Reset() {
   fixed_.clear();
   updates_.clear();
   lates_.clear();
+  ++listVersion_;
   pendingStart_.clear();
   routines_.clear();
   invokes_.clear();
@@ -129,7 +130,7 @@ void Engine::Frame(double dt) {
     ++steps;
     Time::deltaTime = Time::fixedDeltaTime;
     Time::fixedTime += Time::fixedDeltaTime;
-    RunPhase(fixed_, Behaviour::kFixedPhase);
+    RunPhase(fixed_, liveFixed_, Behaviour::kFixedPhase);
     for (Module* m : Snapshot(modules_)) m->OnFixedStep(Time::fixedDeltaTime);
   }
   if (steps >= maxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, step);
@@ -140,14 +141,14 @@ void Engine::Frame(double dt) {
   RunPendingStarts();
 
   // 6. update, in creation order; behaviours created during the walk wait a frame
-  RunPhase(updates_, Behaviour::kUpdatePhase);
+  RunPhase(updates_, liveUpdates_, Behaviour::kUpdatePhase);
 
   // 7. routines and delayed calls
   RunRoutines();
   RunInvokes();
 
   // 8. late
-  RunPhase(lates_, Behaviour::kLatePhase);
+  RunPhase(lates_, liveLates_, Behaviour::kLatePhase);
 
   // 9. draw
   for (Module* m : Snapshot(modules_)) m->OnDraw();
@@ -162,10 +163,10 @@ void Engine::Frame(double dt) {
 // One per-frame step for every started, active and enabled behaviour of the
 // list. A behaviour whose step is the do-nothing default leaves the list the
 // first time it runs: most behaviours have one or two of the three steps.
-void Engine::RunPhase(std::vector<Behaviour*>& list, uint8_t phase) {
-  for (size_t i = 0, n = list.size(); i < n; ++i) {
+void Engine::RunPhase(std::vector<Behaviour*>& list, LiveSet& live, uint8_t phase) {
+  auto runs = [](const Behaviour* b) { return b && b->started_ && b->isActiveAndEnabled(); };
+  auto step = [&](size_t i) {
     Behaviour* b = list[i];
-    if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
     switch (phase) {
       case Behaviour::kFixedPhase: b->FixedUpdate(); break;
       case Behaviour::kUpdatePhase: b->Update(); break;
@@ -176,7 +177,31 @@ void Engine::RunPhase(std::vector<Behaviour*>& list, uint8_t phase) {
       list[i] = nullptr;
       listsDirty_ = true;
     }
+  };
+  const size_t n = list.size();
+  const uint64_t hv = GameObject::hierarchyVersion(), ev = Behaviour::enabledVersion(), lv = listVersion_;
+  if (live.hierarchy != hv || live.enabled != ev || live.list != lv) {
+    live.places.clear();
+    for (size_t i = 0; i < n; ++i)
+      if (runs(list[i])) live.places.push_back(static_cast<uint32_t>(i));
+    live.hierarchy = hv;
+    live.enabled = ev;
+    live.list = lv;
   }
+  // The kept places hold while nothing changes; once a step changes
+  // something, the rest of the list is asked one by one, as the step of
+  // each behaviour comes.
+  size_t next = n;
+  for (size_t k = 0; k < live.places.size(); ++k) {
+    size_t i = live.places[k];
+    if (runs(list[i])) step(i);
+    if (GameObject::hierarchyVersion() != hv || Behaviour::enabledVersion() != ev || listVersion_ != lv) {
+      next = i + 1;
+      break;
+    }
+  }
+  for (size_t i = next; i < n; ++i)
+    if (runs(list[i])) step(i);
 }
 
 void Engine::Unlist(std::vector<Behaviour*>& gone) {
@@ -213,6 +238,7 @@ void Engine::RunPendingStarts() {
       return x->awakeSerial_ < y->awakeSerial_;
     };
     for (auto* list : {&fixed_, &updates_, &lates_}) std::stable_sort(list->begin(), list->end(), byAwake);
+    ++listVersion_;
   }
 }
 
@@ -316,6 +342,7 @@ void Engine::Enlist(Behaviour* b) {
   if (b->awakeSerial_ < lastEnlisted_) listsUnsorted_ = true;
   lastEnlisted_ = std::max(lastEnlisted_, b->awakeSerial_);
   for (auto* list : {&fixed_, &updates_, &lates_}) list->push_back(b);
+  ++listVersion_;
 }
 
 void Engine::EnableBehaviour(Behaviour* b) {
@@ -471,6 +498,7 @@ void Engine::CompactLists() {
   if (!listsDirty_) return;
   listsDirty_ = false;
   for (auto* list : {&fixed_, &updates_, &lates_}) list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
+  ++listVersion_;
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return !r || r->done; }),
                   routines_.end());
   invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](auto& e) { return e.frame == 0; }),

@@ -132,7 +132,18 @@ class Engine {
   // LateUpdate, each in awake order; nullptr once removed (destroyed, or its
   // default step ran).
   std::vector<Behaviour*> fixed_, updates_, lates_;
-  void RunPhase(std::vector<Behaviour*>& list, uint8_t phase);
+  // Most listed behaviours sit on hidden objects (closed panels, spare
+  // balls) most of the time. Each list keeps the places of the ones that
+  // would run, with the versions that answer held for: while no object is
+  // activated, moved or destroyed, no behaviour enabled or disabled and the
+  // list unchanged, a walk visits only those.
+  struct LiveSet {
+    std::vector<uint32_t> places;
+    uint64_t hierarchy = 0, enabled = 0, list = 0;
+  };
+  LiveSet liveFixed_, liveUpdates_, liveLates_;
+  uint64_t listVersion_ = 1;  // grows when a step list gains, loses or reorders places
+  void RunPhase(std::vector<Behaviour*>& list, LiveSet& live, uint8_t phase);
   /// Takes the behaviours off the step lists (sorts gone).
   void Unlist(std::vector<Behaviour*>& gone);
   std::vector<Ref<Behaviour>> pendingStart_;
@@ -170,9 +181,22 @@ inline void DontDestroyOnLoad(GameObject* obj) { Engine::Get().DontDestroyOnLoad
 /// The first active component of type T in the loaded scenes (persistent scene first).
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
+  // The answer depends on the hierarchy alone (objects, their activation
+  // and components: see GameObject::hierarchyVersion), and game code asks
+  // for the same type many times between two changes: kept per type until
+  // the next change.
+  struct Kept {
+    uint64_t version = 0;
+    T* found = nullptr;
+  };
+  static Kept kept[2];
+  Kept& k = kept[includeInactive ? 1 : 0];
+  if (k.version == GameObject::hierarchyVersion()) return k.found;
+  T* found = nullptr;
   for (GameObject* r : Engine::Get().LoadedRoots())
-    if (auto p = r->GetComponentInChildren<T>(includeInactive)) return p;
-  return nullptr;
+    if ((found = r->GetComponentInChildren<T>(includeInactive))) break;
+  k = {GameObject::hierarchyVersion(), found};
+  return found;
 }
 /// Every active component of type T in the loaded scenes.
 template <class T>

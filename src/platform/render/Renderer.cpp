@@ -180,6 +180,7 @@ struct Renderer::Impl {
   size_t quadIndexQuads = 0;  // quads the index buffer covers
   unsigned whiteTex = 0;
   bool ready = false;
+  bool warmedUp = false;  // WarmUp ran in this context
 
   int targetW = 0, targetH = 0, samples = 0;
   unsigned msFbo = 0, msColor = 0, msDepth = 0;
@@ -393,6 +394,7 @@ Renderer::~Renderer() = default;
 
 bool Renderer::InitGL() {
   Impl& I = *impl_;
+  if (I.ready) return true;  // already made for this context
   using namespace ShaderSources;
   if (!I.lit.Build("lit", kLitVertex, kLitFragment) || !I.depth.Build("depth", kDepthVertex, kDepthFragment) ||
       !I.sky.Build("sky", kSkyVertex, kSkyFragment) || !I.quad.Build("quad", kQuadVertex, kQuadFragment)) {
@@ -424,6 +426,164 @@ bool Renderer::InitGL() {
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   I.ready = true;
   return true;
+}
+
+void Renderer::WarmUp(int w, int h) {
+  Impl& I = *impl_;
+  if (!I.ready || w < 1 || h < 1 || !I.EnsureTargets(w, h)) return;
+  const bool shadows = I.EnsureShadowMap(shadowMapSize);
+  // One triangle in the layout of a mesh (position, normal, uv) with one
+  // instance: identity model and normal matrices, white, lit, shadows on.
+  const float verts[3 * 8] = {-0.5f, -0.5f, 0.5f, 0, 0, 1, 0, 0,  //
+                              0.5f,  -0.5f, 0.5f, 0, 0, 1, 1, 0,  //
+                              0.0f,  0.5f,  0.5f, 0, 0, 1, 0, 1};
+  const uint32_t tri[3] = {0, 1, 2};
+  float inst[kInstanceFloats] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,  // model
+                                 1, 0, 0, 0, 1, 0, 0, 0, 1,                       // normal
+                                 1, 1, 1, 0.5f,                                   // colour
+                                 0, 0, 0, 0.5f,                                   // emission, smoothness
+                                 1, 1, 1, 1};                                     // tiling, lit, shadows
+  unsigned vao = 0, vbo = 0, ibo = 0, ivbo = 0;
+  gl::GenVertexArrays(1, &vao);
+  gl::GenBuffers(1, &vbo);
+  gl::GenBuffers(1, &ibo);
+  gl::GenBuffers(1, &ivbo);
+  gl::BindVertexArray(vao);
+  gl::BindBuffer(GL_ARRAY_BUFFER, vbo);
+  gl::BufferData(GL_ARRAY_BUFFER, sizeof verts, verts, GL_STATIC_DRAW);
+  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
+  const GLsizei stride = 8 * sizeof(float);
+  for (unsigned a = 0; a < 3; ++a) gl::EnableVertexAttribArray(a);
+  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  for (unsigned a = 3; a <= 12; ++a) {
+    gl::EnableVertexAttribArray(a);
+    gl::VertexAttribDivisor(a, 1);
+  }
+  gl::BindBuffer(GL_ARRAY_BUFFER, ivbo);
+  gl::BufferData(GL_ARRAY_BUFFER, sizeof inst, inst, GL_STATIC_DRAW);
+  PointInstances(ivbo, 0);
+  auto drawTri = [&] {
+    gl::BindVertexArray(vao);
+    gl::DrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+  };
+  // The kinds of picture a surface or a quad samples: the plain white (the
+  // renderer's own), bilinear and nearest pictures clamped at the edges, and
+  // a bilinear one with a mip chain (3D surfaces).
+  std::vector<unsigned> pictures{I.whiteTex};
+  const uint8_t white[4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  for (int kind = 0; kind < 3; ++kind) {
+    unsigned t = 0;
+    gl::GenTextures(1, &t);
+    gl::BindTexture(GL_TEXTURE_2D, t);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    const GLint f = kind == 1 ? GL_NEAREST : GL_LINEAR;
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (kind == 2) {
+      gl::GenerateMipmap(GL_TEXTURE_2D);
+      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    }
+    pictures.push_back(t);
+  }
+
+  // Shadow map.
+  const Matrix4x4 identity;
+  if (shadows) {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
+    gl::Viewport(0, 0, I.shadowSize, I.shadowSize);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LESS);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(1.5f, 2.0f);
+    I.depth.Use();
+    I.depth.Set("uLightViewProj", identity);
+    drawTri();
+    gl::Disable(GL_POLYGON_OFFSET_FILL);
+  }
+  // A 3D frame into the target a match draws into (the multisampled one
+  // when there is one): sky, solid and see-through surfaces with the plain
+  // white and a mip-mapped picture, the shadow map bound, and screen quads
+  // with each kind of picture. (A menu frame draws quads into the plain
+  // target: the first frame, a menu, builds those itself.)
+  Quad2D plain;
+  plain.rect = {0, 0, 8, 8};
+  Quad2D clipped = plain;
+  clipped.clipped = true;
+  clipped.clip = {0, 0, 4, 4};
+  const std::vector<Quad2D> quads{plain, clipped};
+  UploadQuads(quads, {});
+  gl::BindFramebuffer(GL_FRAMEBUFFER, I.samples ? I.msFbo : I.resolveFbo);
+  gl::Viewport(0, 0, w, h);
+  gl::Disable(GL_SCISSOR_TEST);
+  gl::DepthMask(GL_TRUE);
+  gl::ClearColor(0, 0, 0, 1);
+  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gl::Disable(GL_DEPTH_TEST);
+  gl::Disable(GL_CULL_FACE);
+  gl::Disable(GL_BLEND);
+  I.sky.Use();
+  I.sky.Set("uTop", Color::white());
+  I.sky.Set("uHorizon", Color::white());
+  gl::BindVertexArray(I.emptyVao);
+  gl::DrawArrays(GL_TRIANGLES, 0, 3);
+  I.lit.Use();
+  I.lit.Set("uViewProj", identity);
+  I.lit.Set("uLightViewProj", identity);
+  I.lit.Set("uTex", 0);
+  I.lit.Set("uShadowMap", 1);
+  gl::ActiveTexture(GL_TEXTURE1);
+  gl::BindTexture(GL_TEXTURE_2D, shadows ? I.shadowTex : 0u);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::Enable(GL_CULL_FACE);
+  gl::CullFace(GL_BACK);
+  gl::FrontFace(GL_CW);
+  for (const bool seeThrough : {false, true}) {
+    if (seeThrough) {
+      gl::Enable(GL_BLEND);
+      gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      gl::DepthMask(GL_FALSE);
+    }
+    for (unsigned t : {pictures[0], pictures[3]}) {
+      gl::BindTexture(GL_TEXTURE_2D, t);
+      drawTri();
+    }
+  }
+  gl::DepthMask(GL_TRUE);
+  gl::FrontFace(GL_CCW);
+  for (unsigned t : pictures) {
+    DrawQuads(quads, 0, w, h);
+    gl::BindTexture(GL_TEXTURE_2D, t);
+    gl::DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+  }
+  // The resolve and the copy into the window's letterbox.
+  if (I.samples && I.msFbo) {
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, I.msFbo);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, I.resolveFbo);
+    gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, I.resolveFbo);
+  gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl::BindVertexArray(0);
+  gl::ActiveTexture(GL_TEXTURE1);
+  gl::BindTexture(GL_TEXTURE_2D, 0);
+  gl::ActiveTexture(GL_TEXTURE0);
+  for (size_t k = 1; k < pictures.size(); ++k) gl::DeleteTextures(1, &pictures[k]);
+  gl::DeleteVertexArrays(1, &vao);
+  for (unsigned b : {vbo, ibo, ivbo}) gl::DeleteBuffers(1, &b);
 }
 
 void Renderer::ReleaseGL() {
@@ -467,6 +627,7 @@ void Renderer::ReleaseGL() {
   }
   gl::UploadedTextures().clear();
   I.ready = false;
+  I.warmedUp = false;
 }
 
 unsigned Renderer::Upload(Texture& t, bool mipmaps) {
@@ -918,6 +1079,16 @@ void Renderer::OnDraw() {
   gl::BindVertexArray(0);
   Window::Present();
   stats_.glCpuUs = cpuNow() - cpu0 - ownUs;
+  // Once the first frame is on screen, every program is drawn with in every
+  // way a match frame uses it. A driver with a GL thread of its own (Mesa's,
+  // see main) builds the shader code there while the menu runs, instead of
+  // in the frame that switches to the first match; the start is not delayed.
+  if (!I.warmedUp) {
+    I.warmedUp = true;
+    const Stats shown = stats_;
+    WarmUp(w, h);
+    stats_ = shown;
+  }
 }
 
 }  // namespace Arena

@@ -57,6 +57,15 @@ class Renderer : public Module {
   /// Called by Window::Open once GL functions are loaded; false when the
   /// shaders or targets cannot be made.
   bool InitGL();
+  /// Draws one small frame of every kind a match frame draws (shadow map,
+  /// sky, solid and see-through surfaces with each kind of picture, screen
+  /// quads, clipped or not, the resolve and the copy to the window) into
+  /// the targets of the game area's size w x h. A driver that builds its
+  /// shader code at first use (Mesa's) does it for these draws. The draw
+  /// phase runs it once per context, right after its first frame is on
+  /// screen; it touches no scene, mesh or texture of the game, and nothing
+  /// of it is shown (the next frame draws over it).
+  void WarmUp(int w, int h);
   /// Called by Window::Close while the context still lives.
   void ReleaseGL();
   /// Makes sure t is on the GPU (uploads it when its version changed), with

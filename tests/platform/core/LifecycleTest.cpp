@@ -183,6 +183,50 @@ TEST_F(Lifecycle, EachStepReachesTheBehavioursThatHaveItAfterTheOthersLeftTheLis
   EXPECT_EQ(i->lates, 60 + 20);
 }
 
+// The step walks skip the behaviours of hidden objects while nothing changes;
+// a change made by one step still counts for the behaviours after it in the
+// same walk, exactly as when every behaviour is asked at its turn.
+TEST_F(Lifecycle, AStepThatShowsOrHidesOthersCountsForTheRestOfTheSameWalk) {
+  struct Switcher : Behaviour {
+    GameObject* show = nullptr;
+    GameObject* hide = nullptr;
+    Behaviour* enable = nullptr;
+    bool armed = false;
+    void Update() override {
+      if (!armed) return;
+      armed = false;
+      if (show) show->SetActive(true);
+      if (hide) hide->SetActive(false);
+      if (enable) enable->SetEnabled(true);
+    }
+  };
+  auto* sw = GameObject::Create("Switcher")->AddComponent<Switcher>();
+  auto* shownGo = GameObject::Create("Shown");
+  auto* shown = shownGo->AddComponent<OnlyUpdate>();
+  auto* hiddenGo = GameObject::Create("Hidden");
+  auto* hidden = hiddenGo->AddComponent<OnlyUpdate>();
+  auto* off = GameObject::Create("Off")->AddComponent<OnlyUpdate>();
+  Frames(2);  // all started and listed
+  shownGo->SetActive(false);
+  off->SetEnabled(false);
+  Frames(3);  // quiet frames: the walks visit only the switcher and Hidden
+  EXPECT_EQ(shown->updates, 2);
+  EXPECT_EQ(hidden->updates, 5);
+  EXPECT_EQ(off->updates, 2);
+  sw->show = shownGo;
+  sw->hide = hiddenGo;
+  sw->enable = off;
+  sw->armed = true;
+  Frames(1);  // the switcher runs first: its changes hold for this very walk
+  EXPECT_EQ(shown->updates, 3);
+  EXPECT_EQ(hidden->updates, 5);
+  EXPECT_EQ(off->updates, 3);
+  Frames(2);
+  EXPECT_EQ(shown->updates, 5);
+  EXPECT_EQ(hidden->updates, 5);
+  EXPECT_EQ(off->updates, 5);
+}
+
 TEST_F(Lifecycle, BehaviourDestroyedInItsOwnUpdateIsNotTouchedAgain) {
   // Destroying itself at once from inside its step must not leave the engine
   // reading the freed behaviour (the address sanitizer run checks this).
