@@ -169,16 +169,17 @@ TEST_F(HudScreenshot, QualifierWinPanel) {
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(shot->width, 540);
   EXPECT_EQ(shot->height, 960);
-  // The qualifier card: its purple title band, the cream face and the green
-  // CONTINUE button, over the dimmed match.
-  Color title = Mean(*shot, 62, 262, 40, 20);
+  // The qualifier card, low on the screen so the run's bonus flies clear of
+  // it: its purple title band, the cream face and the green CONTINUE button,
+  // over the dimmed match.
+  Color title = Mean(*shot, 62, 480, 40, 20);
   EXPECT_GT(title.b, title.g + 0.2f) << "title band " << title.r << "," << title.g << "," << title.b;
   EXPECT_GT(title.r, title.g);
-  Color face = Mean(*shot, 50, 450, 30, 60);
+  Color face = Mean(*shot, 50, 640, 30, 60);
   EXPECT_GT(face.r, 0.9f);
   EXPECT_GT(face.g, 0.9f);
   EXPECT_GT(face.b, 0.85f);
-  Color button = Mean(*shot, 108, 595, 30, 20);
+  Color button = Mean(*shot, 110, 775, 20, 20);
   EXPECT_GT(button.g, button.r + 0.2f) << "continue " << button.r << "," << button.g << "," << button.b;
   EXPECT_GT(button.g, button.b + 0.2f);
   // Behind the dimming, the player's three points and the rival's none.
