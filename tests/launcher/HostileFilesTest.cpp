@@ -32,8 +32,9 @@ class HostileFiles : public ::testing::Test {
     dir_ = mkdtemp(tmpl);
     assets_ = dir_ + "/assets";
     fs::create_directories(assets_);
-    const fs::path real = fs::path(ARENA_SOURCE_DIR) / "assets";
-    for (auto& e : fs::directory_iterator(real)) fs::create_directory_symlink(e.path(), assets_ + "/" + e.path().filename().string());
+    // The build's assets folder: the shipped files and the ones the build drew.
+    const fs::path real = fs::path(ARENA_BINARY_DIR) / "assets";
+    for (auto& e : fs::directory_iterator(real)) fs::create_symlink(fs::canonical(e.path()), assets_ + "/" + e.path().filename().string());
   }
   void TearDown() override { fs::remove_all(dir_); }
 
