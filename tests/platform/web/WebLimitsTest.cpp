@@ -164,6 +164,10 @@ TEST(PictureLimits, AJpegHuffmanTableOfTooManyCodesIsRefused) {
   std::string why;
   EXPECT_EQ(Texture::FromBytes(jpeg, "dht", 4096, &why, 1024), nullptr);
   EXPECT_NE(why.find("Huffman table lists 317 codes"), std::string::npos) << why;
+  // The same behind fill bytes before the start marker.
+  why.clear();
+  EXPECT_EQ(Texture::FromBytes("\xff\xff" + jpeg, "dht", 4096, &why, 1024), nullptr);
+  EXPECT_NE(why.find("Huffman table lists 317 codes"), std::string::npos) << why;
   // A sound table of 12 codes is left to the decoder (which then finds no picture).
   std::string sound("\xff\xd8\xff\xc4\x00\x1f\x00\x00\x01\x05\x01\x01\x01\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00"
                     "\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\xff\xd9", 37);
