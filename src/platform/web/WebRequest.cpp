@@ -117,7 +117,6 @@ void WebRequest::Abort() {
     return;
   }
   // Waiting for a transfer, or being decoded: the decode's result is dropped.
-  auto self = shared_from_this();
   Finish(Result::ConnectionError, 0, "", "aborted", nullptr);
 }
 
