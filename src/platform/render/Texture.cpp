@@ -83,8 +83,11 @@ namespace {
 std::string BadJpegTables(const std::string& bytes) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t size = bytes.size();
-  if (size < 2 || b[0] != 0xFF || b[1] != 0xD8) return "";
-  size_t pos = 2;
+  // The start marker, after any number of fill bytes (the decoder takes those too).
+  size_t pos = 0;
+  while (pos < size && b[pos] == 0xFF) ++pos;
+  if (pos == 0 || pos >= size || b[pos] != 0xD8) return "";
+  ++pos;
   while (pos + 1 < size) {
     if (b[pos] != 0xFF) {
       ++pos;  // entropy-coded data of a scan, or padding: look for the next marker

@@ -1,6 +1,9 @@
 #include "platform/web/WebModule.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cstring>
@@ -23,6 +26,23 @@ struct WebModule::Transfer {
   std::string body;
   size_t cap = 0;
   bool overCap = false;
+  bool privateRefused = false;
+
+  // Refuses a connection to a loopback or private address (the name of a
+  // redirect's host may resolve to one).
+  static curl_socket_t Open(void* user, curlsocktype, curl_sockaddr* a) {
+    auto* t = static_cast<Transfer*>(user);
+    char ip[INET6_ADDRSTRLEN] = "";
+    if (a->family == AF_INET)
+      inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&a->addr)->sin_addr, ip, sizeof(ip));
+    else if (a->family == AF_INET6)
+      inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&a->addr)->sin6_addr, ip, sizeof(ip));
+    if (!*ip || WebUrl::IsPrivateIp(ip)) {
+      t->privateRefused = true;
+      return CURL_SOCKET_BAD;
+    }
+    return ::socket(a->family, a->socktype, a->protocol);
+  }
   char errorText[CURL_ERROR_SIZE] = {0};
 
   // Stops the transfer (curl sees a write error) as soon as the body passes its cap.
@@ -87,6 +107,10 @@ void WebModule::Start(const std::shared_ptr<WebRequest>& request) {
   curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
   curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+  if (request->publicOnly()) {
+    curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &Transfer::Open);
+    curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, t.get());
+  }
   std::string agent = Settings::GetString("app.product_name") + "/" + Settings::GetString("app.version");
   curl_easy_setopt(e, CURLOPT_USERAGENT, agent.c_str());
   if (request->method() == "POST") {
@@ -163,6 +187,8 @@ void WebModule::Finish(Transfer* t, int curlCode) {
   if (t->overCap || code == CURLE_FILESIZE_EXCEEDED) {
     r->Arrived(WebRequest::Result::DataProcessingError, status, "",
                "the response is larger than the limit of " + std::to_string(t->cap) + " bytes");
+  } else if (t->privateRefused && code != CURLE_OK) {
+    r->Arrived(WebRequest::Result::ConnectionError, status, "", WebRequest::kPrivateRefused);
   } else if (code != CURLE_OK) {
     std::string why = t->errorText[0] ? std::string(t->errorText) : curl_easy_strerror(code);
     r->Arrived(WebRequest::Result::ConnectionError, status, "", why);

@@ -117,7 +117,6 @@ void WebRequest::Abort() {
     return;
   }
   // Waiting for a transfer, or being decoded: the decode's result is dropped.
-  auto self = shared_from_this();
   Finish(Result::ConnectionError, 0, "", "aborted", nullptr);
 }
 
@@ -130,12 +129,13 @@ void WebRequest::Arrived(Result r, long status, std::string body, std::string er
     else if (!WebUrl::IsWebAddress(location, &why))
       why = "redirect refused: " + why;
     else if (WebUrl::IsPrivateHost(location) && !WebUrl::IsPrivateHost(Settings::GetString("promo.base_address")))
-      why = "redirect refused: it points to a loopback or private address";
+      why = kPrivateRefused;
     if (!why.empty()) {
       Finish(Result::ConnectionError, status, "", why, nullptr);
       return;
     }
     ++redirects_;
+    publicOnly_ = !WebUrl::IsPrivateHost(Settings::GetString("promo.base_address"));
     fetchUrl_ = std::move(location);
     WebModule::Get().Start(shared_from_this());
     return;

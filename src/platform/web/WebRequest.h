@@ -86,6 +86,12 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   Kind kind() const { return kind_; }
   /// The address to fetch now: url(), or where the last redirect pointed.
   const std::string& fetchUrl() const { return fetchUrl_; }
+  /// True once a redirect was followed while the promotion server is not
+  /// private itself: the transport must not connect to a loopback or private
+  /// address, whatever name resolves to it, and reports such a connection
+  /// with Arrived(ConnectionError, ..., kPrivateRefused).
+  bool publicOnly() const { return publicOnly_; }
+  static constexpr const char* kPrivateRefused = "redirect refused: it points to a loopback or private address";
   const std::string& requestBody() const { return requestBody_; }
   const std::vector<std::string>& requestHeaders() const { return headers_; }
   /// The transport's transfer ended (not when it was reset): result and
@@ -106,6 +112,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   std::string url_;
   std::string fetchUrl_;
   int redirects_ = 0;
+  bool publicOnly_ = false;
   std::string method_ = "GET";
   Kind kind_ = Kind::Text;
   std::string requestBody_;

@@ -93,30 +93,34 @@ bool IsWebAddress(const std::string& url, std::string* why) {
   return true;
 }
 
-bool IsPrivateHost(const std::string& url) {
-  std::string host = Lower(Part(url, CURLUPART_HOST));
-  if (host.empty()) return false;
-  if (host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-  if (size_t zone = host.find('%'); zone != std::string::npos) host = host.substr(0, zone);
-  if (host == "localhost" || (host.size() > 10 && host.compare(host.size() - 10, 10, ".localhost") == 0)) return true;
+bool IsPrivateIp(const std::string& ipText) {
+  std::string ip = Lower(ipText);
+  if (ip.size() > 1 && ip.front() == '[' && ip.back() == ']') ip = ip.substr(1, ip.size() - 2);
+  if (size_t zone = ip.find('%'); zone != std::string::npos) ip = ip.substr(0, zone);
   auto privateV4 = [](const unsigned char* a) {
     return a[0] == 0 || a[0] == 10 || a[0] == 127 || (a[0] == 169 && a[1] == 254) ||
            (a[0] == 172 && (a[1] & 0xf0) == 16) || (a[0] == 192 && a[1] == 168) ||
            (a[0] == 100 && (a[1] & 0xc0) == 64);
   };
   unsigned char v4[4];
-  if (inet_pton(AF_INET, host.c_str(), v4) == 1) return privateV4(v4);
+  if (inet_pton(AF_INET, ip.c_str(), v4) == 1) return privateV4(v4);
   unsigned char v6[16];
-  if (inet_pton(AF_INET6, host.c_str(), v6) == 1) {
+  if (inet_pton(AF_INET6, ip.c_str(), v6) == 1) {
     static const unsigned char zero[16] = {0};
     static const unsigned char mapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
     if (std::equal(v6, v6 + 15, zero) && (v6[15] == 0 || v6[15] == 1)) return true;  // :: and ::1
     if (std::equal(v6, v6 + 12, mapped)) return privateV4(v6 + 12);
-    if ((v6[0] & 0xfe) == 0xfc) return true;                      // fc00::/7 unique local
-    if (v6[0] == 0xfe && (v6[1] & 0xc0) == 0x80) return true;     // fe80::/10 link-local
-    return false;
+    if ((v6[0] & 0xfe) == 0xfc) return true;                   // fc00::/7 unique local
+    if (v6[0] == 0xfe && (v6[1] & 0xc0) == 0x80) return true;  // fe80::/10 link-local
   }
   return false;
+}
+
+bool IsPrivateHost(const std::string& url) {
+  std::string host = Lower(Part(url, CURLUPART_HOST));
+  if (host.empty()) return false;
+  if (host == "localhost" || (host.size() > 10 && host.compare(host.size() - 10, 10, ".localhost") == 0)) return true;
+  return IsPrivateIp(host);
 }
 
 std::string Masked(const std::string& url) {

@@ -20,5 +20,7 @@ std::string Masked(const std::string& url);
 /// machine ("localhost", "*.localhost"). False for other names and for an
 /// address that does not parse.
 bool IsPrivateHost(const std::string& url);
+/// The same test for an IP address written as text ("10.0.0.1", "::1").
+bool IsPrivateIp(const std::string& ip);
 
 }  // namespace Arena::WebUrl

@@ -3,6 +3,8 @@
 // header or scaled down to the tile.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +20,13 @@ using namespace Arena;
 using webtest::RunFramesUntil;
 
 namespace {
+
+// This machine's name (it resolves to a loopback or private address).
+std::string HostName() {
+  char name[256] = "";
+  gethostname(name, sizeof(name) - 1);
+  return name;
+}
 
 class WebLimitsTest : public ::testing::Test {
  protected:
@@ -79,6 +88,10 @@ TEST_F(WebLimitsTest, RedirectsGoOnlyToPublicWebAddressesAtMostThree) {
       {"http://127.0.0.1:1", "/redirect?to=" + base + "/landing", true, ""},  // a local server may redirect locally
       {"http://127.0.0.1:1", "/redirect?n=3", true, ""},
       {"http://127.0.0.1:1", "/redirect?n=4", false, "too many redirects"},
+      // A name is checked where it resolves: this machine's own name is a
+      // loopback or private address.
+      {"http://promo.example.org", "/redirect?to=http://" + HostName() + ":" + std::to_string(server.port()) + "/landing",
+       false, "loopback or private"},
   };
   for (const Case& c : cases) {
     Configure(std::string("[promo]\nbase_address = \"") + c.promoServer + "\"\n[web]\ntotal_timeout = 2.0\n");
@@ -163,6 +176,10 @@ TEST(PictureLimits, AJpegHuffmanTableOfTooManyCodesIsRefused) {
   const std::string jpeg("\xff\xd8\xff\xc4\xff\xe0\x00JFIF\x00\x1e", 13);
   std::string why;
   EXPECT_EQ(Texture::FromBytes(jpeg, "dht", 4096, &why, 1024), nullptr);
+  EXPECT_NE(why.find("Huffman table lists 317 codes"), std::string::npos) << why;
+  // The same behind fill bytes before the start marker.
+  why.clear();
+  EXPECT_EQ(Texture::FromBytes("\xff\xff" + jpeg, "dht", 4096, &why, 1024), nullptr);
   EXPECT_NE(why.find("Huffman table lists 317 codes"), std::string::npos) << why;
   // A sound table of 12 codes is left to the decoder (which then finds no picture).
   std::string sound("\xff\xd8\xff\xc4\x00\x1f\x00\x00\x01\x05\x01\x01\x01\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00"
