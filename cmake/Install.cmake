@@ -1,7 +1,7 @@
 # What `cmake --install` puts where (GNUInstallDirs), the desktop files, and
 # the Debian package (`make package`, CPack).
 #
-#   bin/arena, bin/arena-promo-server
+#   bin/arena, bin/arena-promo-server (tools/promo_server)
 #   share/arena/            scenes, prefabs, resources, anim, settings.toml,
 #                           the generated sounds and textures (fonts/ with ARENA_BUNDLE_FONT)
 #   share/applications/     the desktop entry
@@ -20,7 +20,7 @@ target_compile_definitions(arena_core PRIVATE ARENA_DATA_FROM_BIN="${ARENA_DATA_
 
 install(TARGETS arena RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET promo_server)
-  install(PROGRAMS $<TARGET_FILE:promo_server> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME arena-promo-server)
+  install(TARGETS promo_server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
 foreach(d IN LISTS ARENA_SHIPPED_ASSET_DIRS)
