@@ -1,7 +1,7 @@
 # What `cmake --install` puts where (GNUInstallDirs), the desktop files, and
 # the Debian package (`make package`, CPack).
 #
-#   bin/arena, bin/arena-promo-server
+#   bin/arena, bin/arena-promo-server (tools/promo_server)
 #   share/arena/            scenes, prefabs, resources, anim, settings.toml,
 #                           the generated sounds and textures (fonts/ with ARENA_BUNDLE_FONT)
 #   share/applications/     the desktop entry
@@ -20,12 +20,7 @@ target_compile_definitions(arena_core PRIVATE ARENA_DATA_FROM_BIN="${ARENA_DATA_
 
 install(TARGETS arena RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET promo_server)
-  install(PROGRAMS $<TARGET_FILE:promo_server> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME arena-promo-server)
-  # install(PROGRAMS) is not stripped by `cmake --install --strip`; the promo
-  # server's debug information would name the build's folders.
-  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
-    execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/arena-promo-server\")
-  endif()")
+  install(TARGETS promo_server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
 foreach(d IN LISTS ARENA_SHIPPED_ASSET_DIRS)
@@ -103,4 +98,3 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libgl1, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 include(CPack)
-

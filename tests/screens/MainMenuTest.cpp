@@ -20,10 +20,8 @@ namespace {
 nlohmann::json MenuScene(bool menuFirst = false) {
   nlohmann::json pictures = nlohmann::json::array(), refs = nlohmann::json::array();
   for (int i = 0; i < 6; ++i) {
-    // Spelled out as json objects: clang reads a bare {{"k", v}} here as the
-    // object's own (key, value) pair and push_back throws.
-    pictures.push_back(nlohmann::json{{"name", "Z" + std::to_string(i)}});
-    refs.push_back(nlohmann::json{{"ref", "Zhou/Z" + std::to_string(i)}});
+    pictures.push_back({{"name", "Z" + std::to_string(i)}});
+    refs.push_back({{"ref", "Zhou/Z" + std::to_string(i)}});
   }
   nlohmann::json zhou = {{"name", "Zhou"},
                          {"components", {{{"type", "ZhouControl"}, {"fields", {{"zhou", refs}}}}}},
@@ -47,7 +45,8 @@ nlohmann::json MenuScene(bool menuFirst = false) {
     {"name": "Unlock", "active": false},
     {"name": "Backdrop"}
   ])");
-  nlohmann::json objects = {MetaFixture::SoundObject()};
+  // An array said as one: clang makes {x} of one json a copy of x, an object.
+  nlohmann::json objects = nlohmann::json::array({MetaFixture::SoundObject()});
   if (menuFirst) {
     objects.push_back(menu);
     objects.push_back(zhou);

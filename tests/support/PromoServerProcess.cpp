@@ -71,7 +71,7 @@ PromoServerProcess::~PromoServerProcess() {
   if (in_ >= 0) close(in_);
 }
 
-std::string PromoServerProcess::BinaryPath() { return std::string(ARENA_BINARY_DIR) + "/promo_server"; }
+std::string PromoServerProcess::BinaryPath() { return std::string(ARENA_BINARY_DIR) + "/arena-promo-server"; }
 
 std::string PromoServerProcess::base() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
