@@ -205,7 +205,6 @@ int RunGame(const LaunchOptions& o) {
   SceneManager::Install();
   // Input goes first in every frame, so the first frame already polls.
   Input::Install();
-  if (!o.headless) engine.maxFixedStepsPerFrame = 5;
   std::string error;
   if (!engine.LoadSceneNow(o.scene, &error)) {
     std::fprintf(stderr, "arena: %s\n", error.c_str());
@@ -218,7 +217,10 @@ int RunGame(const LaunchOptions& o) {
 
   FrameTimes times;
   bool firstFrame = true;
-  auto last = std::chrono::steady_clock::now();
+  auto wallSeconds = [] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  };
+  FrameClock clock(wallSeconds());
   bool shotAsked = false;
   Renderer::Get().measureGlCpu = !o.frameTimesPath.empty();
   while (!Runtime::QuitRequested()) {
@@ -226,12 +228,9 @@ int RunGame(const LaunchOptions& o) {
     if (o.seconds >= 0 && engine.time() + 1e-9 >= o.seconds) break;
     double dt = kHeadlessFrame;
     if (!o.headless) {
-      // Window mode runs on the wall clock; a stall never feeds more than 0.1 s to one frame.
-      auto now = std::chrono::steady_clock::now();
-      dt = std::chrono::duration<double>(now - last).count();
-      last = now;
-      if (dt > 0.1) dt = 0.1;
-      if (dt < 1e-4) {
+      // Window mode runs on the wall clock (the engine caps a stall's frame).
+      dt = clock.Next(wallSeconds());
+      if (dt < 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         continue;
       }

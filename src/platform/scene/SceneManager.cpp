@@ -58,7 +58,10 @@ void SceneManager::Install() {
       error = e.what();
       return nullptr;
     }
-  });
+  },
+  // A missing or broken file is found before the active scene goes, so a bad
+  // name leaves the game where it was.
+  [](const std::string& name, std::string& error) { return SceneLoader::SceneFile(name, error) != nullptr; });
 }
 
 }  // namespace Arena
