@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -151,17 +152,6 @@ int RunGame(const LaunchOptions& o) {
     }
   }
   ConfigureAds(o.headless);
-  // The window (display connection, GL driver, context) opens on a thread of
-  // its own while the store opens and the scene loads and starts; the
-  // renderer takes it over at the first draw. The sound device opens beside it.
-  if (!o.headless) {
-    Input::Install();  // before the window: it holds the event pump meanwhile
-    if (!Window::BeginOpen(o.windowWidth, o.windowHeight)) {
-      Trace::Close();
-      return 1;
-    }
-    AudioDevice::OpenInBackground();
-  }
   auto windowFailed = [&] {
     std::fprintf(stderr, "arena: cannot open the game window (no display? use --headless, or run under xvfb-run)\n");
     Window::Close();
@@ -206,14 +196,35 @@ int RunGame(const LaunchOptions& o) {
   // Input goes first in every frame, so the first frame already polls.
   Input::Install();
   std::string error;
-  if (!engine.LoadSceneNow(o.scene, &error)) {
-    std::fprintf(stderr, "arena: %s\n", error.c_str());
-    Window::Close();
-    Trace::Close();
-    return 1;
+  if (o.headless) {
+    if (!engine.LoadSceneNow(o.scene, &error)) {
+      std::fprintf(stderr, "arena: %s\n", error.c_str());
+      Trace::Close();
+      return 1;
+    }
+  } else {
+    // The window (display connection, GL driver, context, the renderer's GL
+    // objects) opens here, on the main thread: SDL wants its video set up on
+    // the thread that pumps its events. Meanwhile the first scene's objects
+    // are built on a thread of their own (its file was read ahead); no
+    // object is touched here until the build is back. The scene wakes after.
+    std::string buildError;
+    auto built = std::async(std::launch::async, [&o, &buildError] { return SceneManager::Build(o.scene, buildError); });
+    const bool opened = Window::Open(o.windowWidth, o.windowHeight);
+    std::shared_ptr<Scene> scene = built.get();
+    if (!opened) return windowFailed();
+    // The sound device opens in the background (its driver alone, not SDL's
+    // shared state); voices started meanwhile sound once it runs.
+    AudioDevice::OpenInBackground();
+    if (!scene) {
+      std::fprintf(stderr, "arena: %s\n", buildError.c_str());
+      Window::Close();
+      PlayerPrefs::Close();
+      Trace::Close();
+      return 1;
+    }
+    engine.ActivateScene(std::move(scene));
   }
-  // No display at all is known by now: fail before the first frame.
-  if (!o.headless && Window::OpenFailedEarly() && !Window::FinishOpen()) return windowFailed();
 
   FrameTimes times;
   bool firstFrame = true;
@@ -256,7 +267,6 @@ int RunGame(const LaunchOptions& o) {
     if (firstFrame) {
       // The first frame is on screen (window mode) once Frame returns.
       firstFrame = false;
-      if (!o.headless && !Window::IsOpen()) return windowFailed();
       Trace::Write("first_frame",
                    {{"ms", MsSince(g_processStart)},
                     {"window_ms", Window::openMs()},

@@ -24,8 +24,7 @@
 //
 // A frame counts at most maxFrameTime seconds of game time (a stall, a
 // window being dragged, a debugger pause), so one frame runs at most five
-// fixed steps from its own time; the step cap also bounds the leftover that
-// short frames piled up.
+// fixed steps; the step cap holds when a frame may count more.
 
 #include <functional>
 #include <memory>

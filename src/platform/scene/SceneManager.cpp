@@ -46,19 +46,21 @@ Scene& SceneManager::GetActiveScene() {
   return s ? *s : none;
 }
 
+std::shared_ptr<Scene> SceneManager::Build(const std::string& name, std::string& error) {
+  try {
+    auto scene = SceneLoader::LoadFile(name);
+    const auto& list = BuildList();
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i] == name) scene->buildIndex = static_cast<int>(i);
+    return scene;
+  } catch (const SceneError& e) {
+    error = e.what();
+    return nullptr;
+  }
+}
+
 void SceneManager::Install() {
-  Engine::Get().SetSceneFactory([](const std::string& name, std::string& error) -> std::shared_ptr<Scene> {
-    try {
-      auto scene = SceneLoader::LoadFile(name);
-      const auto& list = BuildList();
-      for (size_t i = 0; i < list.size(); ++i)
-        if (list[i] == name) scene->buildIndex = static_cast<int>(i);
-      return scene;
-    } catch (const SceneError& e) {
-      error = e.what();
-      return nullptr;
-    }
-  },
+  Engine::Get().SetSceneFactory(&SceneManager::Build,
   // A missing or broken file is found before the active scene goes, so a bad
   // name leaves the game where it was.
   [](const std::string& name, std::string& error) { return SceneLoader::SceneFile(name, error) != nullptr; });
