@@ -13,8 +13,9 @@ XVFB := $(if $(DISPLAY),,$(if $(shell command -v xvfb-run),bash $(CURDIR)/script
 
 FUZZ_SECONDS ?= 60
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 
-.PHONY: deps configure build play test bench asan fuzz qa package tidy clean
+.PHONY: deps configure build play test bench asan tsan fuzz qa package tidy clean
 
 deps:
 	@bash scripts/deps.sh
@@ -40,6 +41,15 @@ asan: deps
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) -- --no-print-directory
 	cd $(ASAN_BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
 
+# The whole tree with ThreadSanitizer (build type tsan), and its tests (a
+# report fails its test); the reports that come from inside system libraries
+# are listed in scripts/tsan.supp, each with why.
+tsan: deps
+	@cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=tsan -DARENA_BENCH=OFF -DARENA_WERROR=$(WERROR) > /dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) -- --no-print-directory
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan.supp second_deadlock_stack=1 $(TSAN_OPTIONS)" \
+	  ctest --output-on-failure -j $(JOBS)
+
 # Every libFuzzer target (fuzz/Makefile) for FUZZ_SECONDS each, from its seed corpus.
 fuzz: deps
 	@$(MAKE) --no-print-directory -C fuzz run SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS)
@@ -58,4 +68,4 @@ tidy: configure
 	run-clang-tidy-14 -quiet -p $(BUILD) '$(CURDIR)/src/'
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz fuzz/build
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz fuzz/build

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -156,17 +157,6 @@ int RunGame(const LaunchOptions& o) {
     }
   }
   ConfigureAds(o.headless);
-  // The window (display connection, GL driver, context) opens on a thread of
-  // its own while the store opens and the scene loads and starts; the
-  // renderer takes it over at the first draw. The sound device opens beside it.
-  if (!o.headless) {
-    Input::Install();  // before the window: it holds the event pump meanwhile
-    if (!Window::BeginOpen(o.windowWidth, o.windowHeight)) {
-      Trace::Close();
-      return 1;
-    }
-    AudioDevice::OpenInBackground();
-  }
   auto windowFailed = [&] {
     std::fprintf(stderr, "arena: cannot open the game window (no display? use --headless, or run under xvfb-run)\n");
     Window::Close();
@@ -213,7 +203,6 @@ int RunGame(const LaunchOptions& o) {
   SceneManager::Install();
   // Input goes first in every frame, so the first frame already polls.
   Input::Install();
-  if (!o.headless) engine.maxFixedStepsPerFrame = 5;
   std::string error;
   // A file the game cannot run without (a configuration table) that failed
   // while a scene loaded or played ends the run: what and where, exit 1.
@@ -225,19 +214,44 @@ int RunGame(const LaunchOptions& o) {
     Trace::Close();
     return 1;
   };
-  if (!engine.LoadSceneNow(o.scene, &error)) {
-    std::fprintf(stderr, "arena: %s\n", error.c_str());
-    Window::Close();
-    Trace::Close();
-    return 1;
+  if (o.headless) {
+    if (!engine.LoadSceneNow(o.scene, &error)) {
+      std::fprintf(stderr, "arena: %s\n", error.c_str());
+      Trace::Close();
+      return 1;
+    }
+  } else {
+    // The window (display connection, GL driver, context, the renderer's GL
+    // objects) opens here, on the main thread: SDL wants its video set up on
+    // the thread that pumps its events. Meanwhile the first scene's objects
+    // are built on a thread of their own (its file was read ahead); no
+    // object is touched here until the build is back. The scene wakes after.
+    std::string buildError;
+    auto built = std::async(std::launch::async, [&o, &buildError] { return SceneManager::Build(o.scene, buildError); });
+    const bool opened = Window::Open(o.windowWidth, o.windowHeight);
+    std::shared_ptr<Scene> scene = built.get();
+    if (!opened) return windowFailed();
+    // The sound device opens in the background (its driver alone, not SDL's
+    // shared state); voices started meanwhile sound once it runs.
+    AudioDevice::OpenInBackground();
+    if (!scene) {
+      std::fprintf(stderr, "arena: %s\n", buildError.c_str());
+      Window::Close();
+      PlayerPrefs::Close();
+      Trace::Close();
+      return 1;
+    }
+    engine.ActivateScene(std::move(scene));
   }
+
   if (!Runtime::LoadFailure().empty()) return loadFailed();
-  // No display at all is known by now: fail before the first frame.
-  if (!o.headless && Window::OpenFailedEarly() && !Window::FinishOpen()) return windowFailed();
 
   FrameTimes times;
   bool firstFrame = true;
-  auto last = std::chrono::steady_clock::now();
+  auto wallSeconds = [] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  };
+  FrameClock clock(wallSeconds());
   std::vector<bool> shotAsked(o.screenshots.size(), false);
   Renderer::Get().measureGlCpu = !o.frameTimesPath.empty();
   // Why the loop ended, for a --matches session cut short.
@@ -253,12 +267,9 @@ int RunGame(const LaunchOptions& o) {
     }
     double dt = kHeadlessFrame;
     if (!o.headless) {
-      // Window mode runs on the wall clock; a stall never feeds more than 0.1 s to one frame.
-      auto now = std::chrono::steady_clock::now();
-      dt = std::chrono::duration<double>(now - last).count();
-      last = now;
-      if (dt > 0.1) dt = 0.1;
-      if (dt < 1e-4) {
+      // Window mode runs on the wall clock (the engine caps a stall's frame).
+      dt = clock.Next(wallSeconds());
+      if (dt < 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         continue;
       }
@@ -289,7 +300,6 @@ int RunGame(const LaunchOptions& o) {
     if (firstFrame) {
       // The first frame is on screen (window mode) once Frame returns.
       firstFrame = false;
-      if (!o.headless && !Window::IsOpen()) return windowFailed();
       Trace::Write("first_frame",
                    {{"ms", MsSince(g_processStart)},
                     {"window_ms", Window::openMs()},

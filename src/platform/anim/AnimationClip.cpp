@@ -18,10 +18,11 @@ Vector3 ClipCurve::Sample(float time) const {
   return Vector3::LerpUnclamped(values[k - 1], values[k], s);
 }
 
-float AnimationClip::LocalTime(float stateTime) const {
-  if (stateTime <= 0.0f) return 0.0f;
-  if (!loop) return std::min(stateTime, length);
-  return std::fmod(stateTime, length);
+float AnimationClip::LocalTime(double stateTime) const {
+  if (stateTime <= 0.0) return 0.0f;
+  if (!loop) return static_cast<float>(std::min(stateTime, static_cast<double>(length)));
+  // In double: a state may run for the whole session (the crowd, the menu).
+  return static_cast<float>(std::fmod(stateTime, static_cast<double>(length)));
 }
 
 }  // namespace Arena

@@ -50,7 +50,7 @@ class AnimationClip {
   std::vector<ClipCurve> curves;
 
   /// The clip's own time for a state that has run for stateTime seconds.
-  float LocalTime(float stateTime) const;
+  float LocalTime(double stateTime) const;
 };
 
 }  // namespace Arena

@@ -211,12 +211,12 @@ void Animator::Play(const std::string& state, float normalizedTime) {
   fade_ = fadeDuration_ = 0.0f;
 }
 
-AnimatorStateInfo Animator::Info(int state, float time) const {
+AnimatorStateInfo Animator::Info(int state, double time) const {
   AnimatorStateInfo info;
   if (!ctrl_ || state < 0) return info;
   info.name = ctrl_->states[state].name;
   info.length = ctrl_->StateLength(state);
-  info.normalizedTime = time / info.length;
+  info.normalizedTime = static_cast<float>(time / info.length);
   const AnimationClip* clip = ctrl_->StateClip(state);
   info.loop = clip && clip->loop;
   return info;
@@ -291,9 +291,9 @@ void Animator::Advance(float dt) {
     }
   } else {
     const float length = ctrl_->StateLength(current_);
-    const float before = time_ / length;
+    const float before = static_cast<float>(time_ / length);
     time_ += d * ctrl_->states[current_].speed;
-    const float after = time_ / length;
+    const float after = static_cast<float>(time_ / length);
     for (const AnimatorTransition& t : ctrl_->transitions) {
       if (t.from >= 0 && t.from != current_) continue;
       if (t.from < 0 && t.to == current_ && !t.canTransitionToSelf) continue;
@@ -340,7 +340,7 @@ void Animator::Bind() {
   }
 }
 
-void Animator::SampleState(int state, float time, std::vector<Pose>& pose) const {
+void Animator::SampleState(int state, double time, std::vector<Pose>& pose) const {
   pose.resize(bindings_.size());
   for (size_t i = 0; i < bindings_.size(); ++i) {
     const Bound& b = bindings_[i];

@@ -118,8 +118,8 @@ class Animator : public Behaviour {
   void Bind();
   bool Passes(const AnimatorTransition& t, float before, float after) const;
   void Take(const AnimatorTransition& t);
-  AnimatorStateInfo Info(int state, float time) const;
-  void SampleState(int state, float time, std::vector<Pose>& pose) const;
+  AnimatorStateInfo Info(int state, double time) const;
+  void SampleState(int state, double time, std::vector<Pose>& pose) const;
   void WritePose();
   /// A renderer below it was drawn in the last frame (or it has none).
   bool Seen() const;
@@ -129,9 +129,9 @@ class Animator : public Behaviour {
   mutable bool reportedNoController_ = false;
   std::vector<Param> params_;
   int current_ = -1;
-  float time_ = 0.0f;  // seconds in the current state (state speed applied)
+  double time_ = 0.0;  // seconds in the current state (state speed applied), summed in double
   int next_ = -1;
-  float nextTime_ = 0.0f;
+  double nextTime_ = 0.0;
   float fade_ = 0.0f, fadeDuration_ = 0.0f;
   bool bound_ = false;
   bool restartOnEnable_ = false;

@@ -96,6 +96,7 @@ void Engine::Reset() {
   Time::timeAsDouble = 0;
   Time::deltaTime = 0;
   Time::fixedTime = 0;
+  Time::fixedTimeAsDouble = 0;
   Time::frameCount = 0;
   Trace::SetClock(0, 0);
   for (Module* m : Snapshot(modules_)) m->OnReset();
@@ -104,6 +105,7 @@ void Engine::Reset() {
 // ---------------------------------------------------------------------------
 // The frame. This is the one place where the order of a frame is written.
 void Engine::Frame(double dt) {
+  dt = std::min(dt, maxFrameTime);
   frame_ += 1;
   time_ += dt;
   Time::frameCount = frame_;
@@ -129,7 +131,9 @@ void Engine::Frame(double dt) {
     fixedAccumulator_ -= step;
     ++steps;
     Time::deltaTime = Time::fixedDeltaTime;
-    Time::fixedTime += Time::fixedDeltaTime;
+    // Summed in double: a float sum drifts by seconds over an hour of play.
+    Time::fixedTimeAsDouble += Time::fixedDeltaTime;
+    Time::fixedTime = static_cast<float>(Time::fixedTimeAsDouble);
     RunPhase(fixed_, liveFixed_, Behaviour::kFixedPhase);
     for (Module* m : Snapshot(modules_)) m->OnFixedStep(Time::fixedDeltaTime);
   }
@@ -140,7 +144,7 @@ void Engine::Frame(double dt) {
   for (Module* m : Snapshot(modules_)) m->OnTweens(static_cast<float>(dt));
   RunPendingStarts();
 
-  // 6. update, in creation order; behaviours created during the walk wait a frame
+  // 6. update, in awake order; behaviours created during the walk wait a frame
   RunPhase(updates_, liveUpdates_, Behaviour::kUpdatePhase);
 
   // 7. routines and delayed calls
@@ -539,18 +543,33 @@ void Engine::DoSceneLoad() {
 
 bool Engine::LoadSceneNow(const std::string& name, std::string* errorOut) {
   std::string error;
-  std::shared_ptr<Scene> scene = sceneFactory_ ? sceneFactory_(name, error) : nullptr;
-  if (!scene) {
+  auto fail = [&] {
     if (error.empty()) error = "scene '" + name + "': no scene loader installed";
     lastLoadError_ = error;
     if (errorOut) *errorOut = error;
     return false;
+  };
+  if (!sceneFactory_ || (sceneCheck_ && !sceneCheck_(name, error))) return fail();
+  // The old scene goes before the new one is built: the two never share the
+  // memory, and every OnDestroy of the old scene runs before any Awake of
+  // the new one (a class-wide field then holds a destroyed component, which
+  // the new scene's live one takes over at its creation).
+  UnloadActive();
+  std::shared_ptr<Scene> scene = sceneFactory_(name, error);
+  if (!scene) {
+    WakeScene(std::make_shared<Scene>(), false);
+    return fail();
   }
-  ActivateScene(std::move(scene));
+  WakeScene(std::move(scene));
   return true;
 }
 
 void Engine::ActivateScene(std::shared_ptr<Scene> scene) {
+  UnloadActive();
+  WakeScene(std::move(scene));
+}
+
+void Engine::UnloadActive() {
   if (active_) {
     for (Module* m : Snapshot(modules_)) m->OnSceneUnload();
     auto roots = active_->roots;
@@ -565,6 +584,10 @@ void Engine::ActivateScene(std::shared_ptr<Scene> scene) {
                                      }),
                       destroyQueue_.end());
   CompactLists();
+  active_.reset();
+}
+
+void Engine::WakeScene(std::shared_ptr<Scene> scene, bool traced) {
   active_ = std::move(scene);
   active_->isLoaded = true;
   for (auto& r : active_->roots) r->SetSceneRecursive(active_.get());
@@ -572,7 +595,7 @@ void Engine::ActivateScene(std::shared_ptr<Scene> scene) {
   std::vector<GameObject*> objs;
   for (auto& r : std::vector<std::shared_ptr<GameObject>>(active_->roots)) CollectActive(r.get(), objs);
   WakeObjects(objs);
-  Trace::Write("scene", {{"name", active_->name}});
+  if (traced) Trace::Write("scene", {{"name", active_->name}});
 }
 
 }  // namespace Arena

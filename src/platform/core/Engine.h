@@ -4,18 +4,27 @@
 // Engine::Frame runs the phases of one frame in this order (the only place
 // the order is written down; everything else refers to it):
 //
-//   1. input       modules poll the platform (pointer, keys, web, ad SDK)
-//   2. scene load  a load asked for during the last frame happens here
-//   3. start       Start of every enabled behaviour that has not started
-//   4. fixed       per 0.02 s of accumulated time: FixedUpdate, then the
+//   1. input       modules poll the platform (pointer, keys, web, ad SDK);
+//                  the UI dispatches the pointer (button handlers run here)
+//   2. scene load  a load asked for since the last phase 2 (during the last
+//                  frame, or in phase 1 of this one) happens here: the old
+//                  scene is destroyed, then the new one built and woken
+//   3. start       Start of every enabled behaviour that has not started,
+//                  including those created by a Start meanwhile
+//   4. fixed       per 0.02 s of accumulated time (at most
+//                  maxFixedStepsPerFrame steps): FixedUpdate, then the
 //                  modules' fixed step (physics step, contact callbacks)
 //   5. tweens      modules advance tweens and animators; handlers run here;
-//                  then Start of anything created since phase 3
-//   6. update      Update of every enabled behaviour, in creation order
+//                  then Start of anything created since phase 3 ended
+//   6. update      Update of every enabled behaviour, in awake order
 //   7. routines    coroutines whose wait is over resume; Invoke timers fire
 //   8. late        LateUpdate
 //   9. draw        modules draw 3D, then UI (skipped headless)
 //  10. end         objects due for destruction go; modules' frame end
+//
+// A frame counts at most maxFrameTime seconds of game time (a stall, a
+// window being dragged, a debugger pause), so one frame runs at most five
+// fixed steps; the step cap holds when a frame may count more.
 
 #include <functional>
 #include <memory>
@@ -54,21 +63,37 @@ class Engine {
 
   /// Destroys every object and scene, clears pending work, zeroes the clock.
   void Reset();
-  /// Runs one frame of dt seconds of game time.
+  /// Runs one frame of dt seconds of game time (at most maxFrameTime).
   void Frame(double dt);
-  /// The most fixed steps one frame may run (window mode: 5; headless: no cap).
-  int maxFixedStepsPerFrame = 1 << 30;
+  /// The most game time one frame counts, seconds; a longer dt counts as this.
+  double maxFrameTime = 0.1;
+  /// The most fixed steps one frame runs; past it the accumulated time left
+  /// over is cut to less than one step (the game slows rather than spirals).
+  int maxFixedStepsPerFrame = 5;
 
   void AddModule(Module* m);
   void RemoveModule(Module* m);
 
-  void SetSceneFactory(SceneFactory f) { sceneFactory_ = std::move(f); }
+  /// Tells, before the active scene goes, whether a scene can be loaded (its
+  /// file is there and parses); false sets error and the active scene stays.
+  using SceneCheck = std::function<bool(const std::string& name, std::string& error)>;
+
+  /// Installs the factory and its check (none: every name passes).
+  void SetSceneFactory(SceneFactory f, SceneCheck check = nullptr) {
+    sceneFactory_ = std::move(f);
+    sceneCheck_ = std::move(check);
+  }
   /// Asks for a scene; it replaces the active scene in phase 2 of the next frame
-  /// (or of this frame, when asked before phase 2).
+  /// (or of this frame, when asked in phase 1). The last request before phase 2 wins.
   void RequestSceneLoad(const std::string& name);
-  /// Replaces the active scene at once (start-up and tests). False on error.
+  /// Replaces the active scene at once (start-up and tests): the check, then
+  /// the old scene is destroyed (OnDestroy of its objects, persistent ones
+  /// kept), then the new one built, then woken (every Awake, then OnEnable).
+  /// False on error: a failed check leaves the old scene; a build that fails
+  /// after it leaves an empty scene.
   bool LoadSceneNow(const std::string& name, std::string* error = nullptr);
-  /// Makes a scene that was built elsewhere the active one at once.
+  /// Makes a scene that was built elsewhere the active one at once (the old
+  /// scene is destroyed first, then the new one woken).
   void ActivateScene(std::shared_ptr<Scene> scene);
   Scene* activeScene() const { return active_.get(); }
   Scene* persistentScene() const { return persistent_.get(); }
@@ -112,6 +137,10 @@ class Engine {
   void RunRoutines();
   void RunInvokes();
   void DoSceneLoad();
+  /// Destroys the active scene's objects (persistent ones stay); no active scene after.
+  void UnloadActive();
+  /// Makes scene the active one and wakes its objects; traced: a "scene" line.
+  void WakeScene(std::shared_ptr<Scene> scene, bool traced = true);
   void FlushDestroyQueue(bool all);
   void DestroyNow(Object* obj);
   void DestroyObjectTree(GameObject* go);
@@ -124,6 +153,7 @@ class Engine {
   std::shared_ptr<Scene> active_;
   std::shared_ptr<Scene> persistent_;
   SceneFactory sceneFactory_;
+  SceneCheck sceneCheck_;
   std::string pendingLoad_;
   bool hasPendingLoad_ = false;
   std::string lastLoadError_;

@@ -200,7 +200,7 @@ class InputModule final : public Module {
 
     // Only a program that opened a window owns an SDL event queue; headless
     // runs never touch SDL.
-    if (!Runtime::Headless() && !Input::holdEventPump && SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (!Runtime::Headless() && SDL_WasInit(SDL_INIT_VIDEO)) {
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
         // Listeners may add or remove listeners; walk a copy.

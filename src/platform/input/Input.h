@@ -81,10 +81,6 @@ class Input {
   /// Returns an id for RemoveEventListener. Listeners survive Engine::Reset.
   static int AddEventListener(std::function<void(const SDL_Event&)> listener);
   static void RemoveEventListener(int id);
-  /// While held, the module leaves SDL's event queue alone: the window is
-  /// being opened on another thread, and SDL's video calls must not cross.
-  /// Events wait in the queue until the hold ends.
-  static inline bool holdEventPump = false;
   /// Something drawn over the game that takes touches itself (an ad on
   /// screen) is asked first at every press of the primary button, with the
   /// press position in game pixels, in the order claimants were added. When

@@ -41,7 +41,7 @@ class Collider : public Behaviour {
 
   /// Joins the world at the next step (enabled and active).
   void OnEnable() override;
-  /// Leaves the world at once; its touches end with exit at the next step.
+  /// Leaves the world at once; its touches end with exit then, on both sides.
   void OnDisable() override;
 
   /// The enabled Rigidbody on this object or the nearest parent; nullptr: static.

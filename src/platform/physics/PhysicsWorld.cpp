@@ -111,6 +111,7 @@ struct PhysicsWorld::Impl {
     Collider* a = nullptr;
     Collider* b = nullptr;
     bool trigger = false;
+    bool ended = false;  // a collider left mid-step; its exit went out then
     int count = 0;
     std::array<RawPoint, 4> pts;
     Vector3 relVel;  // velocity of B minus velocity of A
@@ -125,6 +126,14 @@ struct PhysicsWorld::Impl {
     const Pair* pair;
   };
   std::vector<Event> events, stays, exits;  // reused each step
+  // Pairs of a collider that left the world, their exits not yet delivered.
+  struct Ended {
+    Pair pair;
+    std::shared_ptr<Object> holdA, holdB;
+  };
+  std::vector<Ended> ended;
+  bool delivering = false;  // inside Deliver's callbacks
+  bool flushing = false;
 
   void CreateWorld();
   void DropWorld();
@@ -146,6 +155,8 @@ struct PhysicsWorld::Impl {
   void RemoveStandalone(ColliderSlot& s);
   void RemoveBodyObject(BodySlot& b);
   void HoldIfPaired(Collider* c);
+  void EndPairs(Collider* c, bool dying);
+  void FlushEnded();
 };
 
 // ---------------------------------------------------------------------------
@@ -194,6 +205,7 @@ void PhysicsWorld::Impl::DropWorld() {
   prev.clear();
   cur.clear();
   events.clear();
+  ended.clear();
   keepAlive.clear();
   world.reset();
   solver.reset();
@@ -791,12 +803,66 @@ void PhysicsWorld::Impl::Deliver() {
   // those that leave during the callbacks are held for the next step.
   std::vector<std::shared_ptr<Object>> hold;
   hold.swap(keepAlive);
+  delivering = true;
   for (const Event& e : events) {
+    // A pair whose collider left during an earlier callback has had its exit.
+    if (e.pair->ended) continue;
     DeliverSide(e.kind, *e.pair, true);
     DeliverSide(e.kind, *e.pair, false);
+    // A collider that left during these callbacks: its pairs end now.
+    if (!ended.empty()) FlushEnded();
   }
+  delivering = false;
   events.clear();
+  cur.erase(std::remove_if(cur.begin(), cur.end(), [](const Pair& p) { return p.ended; }), cur.end());
   prev.swap(cur);
+}
+
+void PhysicsWorld::Impl::EndPairs(Collider* c, bool dying) {
+  // Outside a step's callbacks the pairs of the last step are the live ones;
+  // inside, this step's, and the last step's that end in it (their exit
+  // events are still queued): each pair once.
+  auto take = [&](std::vector<Pair>& v) {
+    for (Pair& p : v) {
+      if (p.ended || (p.a != c && p.b != c)) continue;
+      p.ended = true;
+      bool seen = std::any_of(ended.begin(), ended.end(),
+                              [&](const Ended& e) { return e.pair.idA == p.idA && e.pair.idB == p.idB; });
+      if (seen) continue;
+      Ended e;
+      e.pair = p;
+      if (dying) {
+        // Its memory goes when the destructor returns: the partner hears the
+        // exit now, even inside other callbacks.
+        DeliverSide(Exit, p, p.a != c);
+        continue;
+      }
+      // Held: an exit callback may destroy either side.
+      e.holdA = p.a->weak_from_this().lock();
+      e.holdB = p.b->weak_from_this().lock();
+      ended.push_back(std::move(e));
+    }
+  };
+  if (delivering) take(cur);
+  take(prev);
+  if (!delivering) {
+    prev.erase(std::remove_if(prev.begin(), prev.end(), [](const Pair& p) { return p.ended; }), prev.end());
+    FlushEnded();
+  }
+}
+
+void PhysicsWorld::Impl::FlushEnded() {
+  // Exit callbacks may end more pairs (disable, deactivate): walk by index
+  // until none is left; a nested call only adds to the list.
+  if (flushing) return;
+  flushing = true;
+  for (size_t i = 0; i < ended.size(); ++i) {
+    Ended e = ended[i];  // a copy: callbacks may add to the list
+    DeliverSide(Exit, e.pair, true);
+    DeliverSide(Exit, e.pair, false);
+  }
+  ended.clear();
+  flushing = false;
 }
 
 void PhysicsWorld::Impl::DeliverSide(Kind kind, const Pair& p, bool selfIsA) {
@@ -936,10 +1002,16 @@ void PhysicsWorld::Remove(Collider* c, bool dying) {
   c->slot_ = nullptr;
   m.colliders.erase(std::remove(m.colliders.begin(), m.colliders.end(), c), m.colliders.end());
   m.topologyDirty = true;
+  // Its touches end now, with an exit to both sides (the side in its
+  // destructor excepted): not at the next step, which a frame may not have.
+  m.EndPairs(c, dying);
   if (!dying) {
     m.HoldIfPaired(c);
     return;
   }
+  // Inside a step's callbacks the lists are being walked; the pairs are
+  // marked ended and leave at the step's end.
+  if (m.delivering) return;
   auto scrub = [c](std::vector<Impl::Pair>& v) {
     v.erase(std::remove_if(v.begin(), v.end(), [c](const Impl::Pair& p) { return p.a == c || p.b == c; }), v.end());
   };

@@ -15,6 +15,9 @@
 //               Enter / Stay / Exit, in that order, after Bullet is done, so
 //               callbacks may Destroy, SetActive, disable colliders or add
 //               forces freely.
+// A collider that leaves the world (disabled, deactivated, destroyed) ends
+// its pairs at once, not at the next step: Exit to the active and enabled
+// behaviours of both sides (see Remove).
 // Scene unload and engine reset drop the Bullet world; colliders that survive
 // (persistent objects) rejoin a fresh one at the next step, without callbacks
 // for the pairs that ended with the old world.
@@ -55,7 +58,9 @@ class PhysicsWorld : public Module {
 
   // Called by the components as they are enabled, disabled and destroyed.
   void Add(Collider* c);
-  /// dying: called from the destructor; its pairs end without callbacks.
+  /// Takes a collider out of the world; its pairs end at once with an exit
+  /// to both sides (inside a step's callbacks: once the callback returns).
+  /// dying: called from its destructor; only the partners hear the exit.
   void Remove(Collider* c, bool dying = false);
   void Add(Rigidbody* rb);
   void Remove(Rigidbody* rb);

@@ -781,9 +781,6 @@ void Renderer::DrawQuads(const std::vector<Quad2D>& quads, size_t first, int w, 
 
 void Renderer::OnDraw() {
   Impl& I = *impl_;
-  // A window opened in the background is taken over at the first draw, once
-  // the scene has loaded and started beside it.
-  if (Window::Opening()) Window::FinishOpen();
   if (!Window::IsOpen() || !I.ready) {
     if (Screenshot::pending()) {
       Debug::LogWarning("screenshot: needs a window (run with a display, or under xvfb-run); request dropped");

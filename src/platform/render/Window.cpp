@@ -2,9 +2,7 @@
 
 #include <SDL.h>
 
-#include <atomic>
 #include <chrono>
-#include <thread>
 #include <vector>
 
 #include "platform/core/Debug.h"
@@ -30,8 +28,8 @@ State& S() {
   return s;
 }
 
-// What opening gives before the main thread takes it over: the SDL window
-// and context (current on no thread), or the lines saying why not.
+// What opening gives before the window is taken over: the SDL window and
+// its current context, or the lines saying why not.
 struct Opened {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
@@ -40,20 +38,10 @@ struct Opened {
   double ms = 0;
 };
 
-// A window opening on its own thread (BeginOpen until FinishOpen).
-struct Pending {
-  std::thread thread;
-  Opened result;
-  bool active = false;
-  std::atomic<bool> done{false};
-};
-Pending& P() {
-  static auto* p = new Pending();  // never destroyed: Close joins the thread
-  return *p;
-}
+double g_openMs = 0;  // how long the open of the window in use took
 
-// SDL video, the window and its GL context. Logs nothing (it may run on the
-// opening thread); the caller logs out.errors and out.warnings.
+// SDL video, the window and its GL context; the caller logs out.errors and
+// out.warnings.
 void OpenSdlWindow(int width, int height, bool hidden, Opened& out) {
   const auto t0 = std::chrono::steady_clock::now();
   auto finish = [&] { out.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(); };
@@ -100,8 +88,8 @@ void OpenSdlWindow(int width, int height, bool hidden, Opened& out) {
   finish();
 }
 
-// Main thread: makes the opened window the game's (GL functions, renderer,
-// events, sizes), or logs why there is none. False when there is none.
+// Makes the opened window the game's (GL functions, renderer, events,
+// sizes), or logs why there is none. False when there is none.
 bool TakeOver(Opened& o) {
   for (const std::string& w : o.warnings) Debug::LogWarning(w);
   for (const std::string& e : o.errors) Debug::LogError(e);
@@ -130,66 +118,15 @@ bool TakeOver(Opened& o) {
 bool Window::Open(int width, int height, bool hidden) {
   State& s = S();
   if (s.window) return true;
-  if (P().active) return FinishOpen();
   if (width <= 0 || height <= 0) {
     Debug::LogError("window: size must be positive, got " + std::to_string(width) + "x" + std::to_string(height));
     return false;
   }
+  const auto t0 = std::chrono::steady_clock::now();
   Opened o;
   OpenSdlWindow(width, height, hidden, o);
-  return TakeOver(o);
-}
-
-bool Window::BeginOpen(int width, int height) {
-  if (S().window || P().active) return true;
-  if (width <= 0 || height <= 0) {
-    Debug::LogError("window: size must be positive, got " + std::to_string(width) + "x" + std::to_string(height));
-    return false;
-  }
-  // The renderer joins the engine's modules here, on this thread.
-  Renderer::Get();
-  // Until the window is taken over, the game lays out for the size asked.
-  Rect r = LetterboxRect(width, height);
-  Screen::width = static_cast<int>(r.width);
-  Screen::height = static_cast<int>(r.height);
-  Input::holdEventPump = true;
-  Pending& p = P();
-  p.result = Opened{};
-  p.done = false;
-  p.active = true;
-  p.thread = std::thread([width, height] {
-    Pending& q = P();
-    OpenSdlWindow(width, height, false, q.result);
-    // The main thread makes the context current when it takes the window.
-    if (q.result.window) SDL_GL_MakeCurrent(q.result.window, nullptr);
-    SDL_TLSCleanup();  // SDL's per-thread data (its error text) of this thread
-    q.done.store(true, std::memory_order_release);
-  });
-  return true;
-}
-
-bool Window::Opening() { return P().active; }
-
-bool Window::OpenFailedEarly() {
-  Pending& p = P();
-  return p.active && p.done.load(std::memory_order_acquire) && !p.result.window;
-}
-
-double Window::openMs() { return S().window ? P().result.ms : 0.0; }
-
-bool Window::FinishOpen() {
-  Pending& p = P();
-  if (!p.active) return S().window != nullptr;
-  p.thread.join();
-  p.active = false;
-  Input::holdEventPump = false;
-  const auto t0 = std::chrono::steady_clock::now();
-  bool ok = TakeOver(p.result);
-  p.result.ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  if (!ok) {
-    Screen::width = kAspectWidth;
-    Screen::height = kAspectHeight;
-  }
+  const bool ok = TakeOver(o);
+  g_openMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   return ok;
 }
 
@@ -213,9 +150,9 @@ bool Window::ShowError(const std::string& text) {
   return false;
 }
 
+double Window::openMs() { return S().window ? g_openMs : 0.0; }
+
 void Window::Close() {
-  // A window still opening is taken over first, so that it closes too.
-  if (P().active) FinishOpen();
   State& s = S();
   if (!s.window) return;
   if (gl::ContextAlive()) Renderer::Get().ReleaseGL();

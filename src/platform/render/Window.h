@@ -4,9 +4,10 @@
 // window has; the rest of the window shows as bars. Headless, nothing here is
 // opened and the renderer skips every GL call.
 //
-// Opening: Open does it all at once; BeginOpen starts it on a thread of its
-// own so that the program loads its scene meanwhile, and FinishOpen (or the
-// renderer's first draw) waits for it and takes the window over.
+// Opening: Open does it all on the calling thread, which must be the main
+// thread: SDL wants its video set up on the thread that pumps its events. A
+// program that wants its start-up to go faster does its other work (the
+// first scene's build) on a thread of its own meanwhile.
 //
 // Events: the input layer owns the SDL event queue in window mode; Open
 // subscribes Window::HandleEvent to it (Input::AddEventListener) and tells it
@@ -35,25 +36,8 @@ class Window {
   /// SDL's offscreen driver when there is no display at all). False (and one
   /// logged line) when there is no display for a shown window or no OpenGL 3.3.
   static bool Open(int width = kAspectWidth, int height = kAspectHeight, bool hidden = false);
-  /// Starts opening a shown width x height window on a thread of its own and
-  /// returns at once (false only for a bad size). Connecting to the display
-  /// and loading the GL driver take a good part of the start-up; the game
-  /// loads its scene meanwhile. Until FinishOpen, Screen holds the game area
-  /// of the size asked, the input layer leaves SDL's events alone
-  /// (Input::holdEventPump) and IsOpen is false; nothing else may call SDL
-  /// video or GL. The renderer finishes the open at its first draw.
-  static bool BeginOpen(int width = kAspectWidth, int height = kAspectHeight);
-  /// True between BeginOpen and FinishOpen.
-  static bool Opening();
-  /// Waits for a window begun by BeginOpen and takes it over on this thread
-  /// (GL functions, the renderer's objects, events, sizes), logging what the
-  /// opening found (no display, no GL 3.3, no vsync). True when the window is
-  /// open; false, after the log lines, when it could not be.
-  static bool FinishOpen();
-  /// The opening thread has already found there is no window (no wait).
-  static bool OpenFailedEarly();
-  /// Wall milliseconds spent opening the window (its thread, then taking it
-  /// over); 0 when not open.
+  /// Wall milliseconds Open took (display, GL driver, context, GL objects);
+  /// 0 when not open.
   static double openMs();
   /// Closes the window and frees every GL object; no-op when not open.
   static void Close();

@@ -412,13 +412,21 @@ std::shared_ptr<GameObject> SceneLoader::ObjectFromJson(const Json& obj, const s
   }
 }
 
-std::shared_ptr<Scene> SceneLoader::LoadFile(const std::string& name) {
+std::shared_ptr<const Json> SceneLoader::SceneFile(const std::string& name, std::string& error) {
   std::string path = Assets::Path("scenes/" + name + ".json");
   ParseFailure failure;
   std::string why;
   std::shared_ptr<const Json> doc = ParsedFile(path, failure, &why);
   if (!doc)
-    throw SceneError(path + ": " + (failure == ParseFailure::Unreadable ? "cannot read the scene file (" + why + ")" : why));
+    error = path + ": " + (failure == ParseFailure::Unreadable ? "cannot read the scene file (" + why + ")" : why);
+  return doc;
+}
+
+std::shared_ptr<Scene> SceneLoader::LoadFile(const std::string& name) {
+  std::string error;
+  std::shared_ptr<const Json> doc = SceneFile(name, error);
+  if (!doc) throw SceneError(error);
+  const std::string path = Assets::Path("scenes/" + name + ".json");
   auto scene = FromJson(*doc, path);
   if (scene->name.empty()) scene->name = name;
   return scene;

@@ -43,6 +43,9 @@ class SceneLoader {
   /// parse is kept with the text it came from and used again while the file
   /// holds that text, so a scene loaded before is only built, not parsed again.
   static std::shared_ptr<Scene> LoadFile(const std::string& name);
+  /// The parsed file of the named scene; nullptr and why (path and reason) when
+  /// it cannot be read or is not JSON. What LoadFile builds from.
+  static std::shared_ptr<const nlohmann::json> SceneFile(const std::string& name, std::string& error);
   /// Reads and parses the named scene files on a thread of its own, and the
   /// templates they name, so their later loads only build objects (a load
   /// that comes first waits for its file). Files already kept, or missing,

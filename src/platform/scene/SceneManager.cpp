@@ -56,22 +56,35 @@ Scene& SceneManager::GetActiveScene() {
   return s ? *s : none;
 }
 
+namespace {
+// A scene name is a plain name from the build list, never a path.
+bool PlainNameOrError(const std::string& name, std::string& error) {
+  if (SceneManager::IsPlainName(name)) return true;
+  error = "scene '" + name + "': not a scene name (letters, digits, '_', '-' and spaces only)";
+  return false;
+}
+}  // namespace
+
+std::shared_ptr<Scene> SceneManager::Build(const std::string& name, std::string& error) {
+  if (!PlainNameOrError(name, error)) return nullptr;
+  try {
+    auto scene = SceneLoader::LoadFile(name);
+    const auto& list = BuildList();
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i] == name) scene->buildIndex = static_cast<int>(i);
+    return scene;
+  } catch (const SceneError& e) {
+    error = e.what();
+    return nullptr;
+  }
+}
+
 void SceneManager::Install() {
-  Engine::Get().SetSceneFactory([](const std::string& name, std::string& error) -> std::shared_ptr<Scene> {
-    if (!IsPlainName(name)) {
-      error = "scene '" + name + "': not a scene name (letters, digits, '_', '-' and spaces only)";
-      return nullptr;
-    }
-    try {
-      auto scene = SceneLoader::LoadFile(name);
-      const auto& list = BuildList();
-      for (size_t i = 0; i < list.size(); ++i)
-        if (list[i] == name) scene->buildIndex = static_cast<int>(i);
-      return scene;
-    } catch (const SceneError& e) {
-      error = e.what();
-      return nullptr;
-    }
+  Engine::Get().SetSceneFactory(&SceneManager::Build,
+  // A missing or broken file, or a name that is no plain scene name, is found
+  // before the active scene goes, so a bad name leaves the game where it was.
+  [](const std::string& name, std::string& error) {
+    return PlainNameOrError(name, error) && SceneLoader::SceneFile(name, error) != nullptr;
   });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Scenes by name or by index in the build list (assets/scenes/build.json).
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ class SceneManager {
   /// Installs the file loader into the engine (the app and test fixtures call
   /// it once). It loads assets/scenes/<name>.json for plain names only.
   static void Install();
+  /// Builds the named scene from its file, not yet active (Engine::ActivateScene
+  /// wakes it); nullptr and why when it cannot. Touches no loaded scene, so it
+  /// may run on another thread while the main one touches no object either.
+  static std::shared_ptr<Scene> Build(const std::string& name, std::string& error);
 };
 
 }  // namespace Arena

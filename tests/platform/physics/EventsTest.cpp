@@ -52,39 +52,112 @@ std::string EndName(const ::testing::TestParamInfo<End>& info) {
 }
 class EndsMidOverlap : public PassThrough, public ::testing::WithParamInterface<End> {};
 
-TEST_P(EndsMidOverlap, ExitOnceThenSilence) {
+// The touch ends when the collider leaves, in that frame, not at the next
+// fixed step (which a 60 Hz frame may not have): one exit on each side that
+// is still active and enabled, then silence.
+TEST_P(EndsMidOverlap, ExitAtOnceOnBothSidesThenSilence) {
   Steps(25);
   ASSERT_EQ(gateLog->Shape(), "TriggerEnter TriggerStay");
+  const size_t gateBefore = gateLog->entries.size();
+  const size_t ballBefore = ballLog->entries.size();
+  const long long step = PhysicsWorld::Get().stepCount();
+  // The ball's side, read before a destroy takes its recorder away.
+  std::vector<std::string> ballHeard;
+  auto readBall = [&] {
+    for (size_t i = ballBefore; i < ballLog->entries.size(); ++i)
+      ballHeard.push_back(ballLog->entries[i].kind + ":" + ballLog->entries[i].other);
+  };
   switch (GetParam()) {
     case End::DisableTrigger: gate->SetEnabled(false); break;
     case End::DisableBallCollider: ball->GetComponent<SphereCollider>()->SetEnabled(false); break;
     case End::DeactivateBall: ball->gameObject()->SetActive(false); break;
-    case End::DestroyBall: Destroy(ball->gameObject()); break;  // gone at the end of the frame
+    case End::DestroyBall: {
+      // Gone at the end of a frame too short for a fixed step; the ball's
+      // recorder hears its exit before it goes.
+      struct Reader : Behaviour {
+        std::function<void()> read;
+        void OnDestroy() override { read(); }
+      };
+      ball->gameObject()->AddComponent<Reader>()->read = readBall;
+      Destroy(ball->gameObject());
+      Engine::Get().Frame(0.001);
+      break;
+    }
     case End::DisableRecorder: gateLog->SetEnabled(false); break;
   }
-  size_t before = gateLog->entries.size();
-  Steps(1);  // the frame of a Destroy ends first; this step sees it gone
-  if (GetParam() == End::DestroyBall) Steps(1);
-  Steps(10);
-  std::vector<Recorder::Entry> after(gateLog->entries.begin() + static_cast<long>(before), gateLog->entries.end());
-  if (GetParam() == End::DisableRecorder) {
-    EXPECT_TRUE(after.empty()) << "a disabled behaviour hears nothing";
-    return;
+  EXPECT_EQ(PhysicsWorld::Get().stepCount(), step) << "no step was needed";
+  if (GetParam() != End::DestroyBall) readBall();
+  std::vector<std::string> gateHeard;
+  for (size_t i = gateBefore; i < gateLog->entries.size(); ++i)
+    gateHeard.push_back(gateLog->entries[i].kind + ":" + gateLog->entries[i].other);
+  using V = std::vector<std::string>;
+  switch (GetParam()) {
+    case End::DisableTrigger:
+    case End::DisableBallCollider:
+    case End::DestroyBall:
+      EXPECT_EQ(gateHeard, V{"TriggerExit:Ball"});
+      EXPECT_EQ(ballHeard, V{"TriggerExit:Gate"});
+      break;
+    case End::DeactivateBall:  // the ball's behaviours are switched off with it
+      EXPECT_EQ(gateHeard, V{"TriggerExit:Ball"});
+      EXPECT_TRUE(ballHeard.empty());
+      break;
+    case End::DisableRecorder:  // the touch goes on; a disabled behaviour hears nothing
+      EXPECT_TRUE(gateHeard.empty());
+      break;
   }
-  ASSERT_FALSE(after.empty());
-  // At most one more stay (the destroy case: the frame it was asked in), then one exit.
-  std::string kinds;
-  for (auto& e : after) kinds += e.kind + " ";
-  EXPECT_TRUE(kinds == "TriggerExit " || kinds == "TriggerStay TriggerExit ") << kinds;
-  if (GetParam() == End::DestroyBall) EXPECT_EQ(after.back().other, "<destroyed>");
-  else EXPECT_EQ(after.back().other, "Ball");
-  EXPECT_EQ(PhysicsWorld::Get().touchingPairCount(), 0);
+  EXPECT_EQ(PhysicsWorld::Get().touchingPairCount(), GetParam() == End::DisableRecorder ? 1 : 0);
+  const size_t gateAfter = gateLog->entries.size();
+  Steps(10);
+  if (GetParam() != End::DisableRecorder) {
+    EXPECT_EQ(gateLog->entries.size(), gateAfter) << "silence after the exit";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EndsMidOverlap,
                          ::testing::Values(End::DisableTrigger, End::DisableBallCollider, End::DeactivateBall,
                                            End::DestroyBall, End::DisableRecorder),
                          EndName);
+
+// A collider freed without being destroyed (its object released by its
+// owner) takes itself out in its destructor: the partner still hears the exit.
+TEST_F(PassThrough, ColliderFreedWithoutDestroyEndsItsTouchForThePartner) {
+  Steps(25);
+  ASSERT_EQ(gateLog->Shape(), "TriggerEnter TriggerStay");
+  auto& roots = Engine::Get().activeScene()->roots;
+  GameObject* go = ball->gameObject();
+  roots.erase(std::remove_if(roots.begin(), roots.end(), [go](auto& r) { return r.get() == go; }), roots.end());
+  ASSERT_EQ(gateLog->entries.back().kind, "TriggerExit");
+  EXPECT_EQ(gateLog->entries.back().other, "<destroyed>");
+  EXPECT_EQ(PhysicsWorld::Get().touchingPairCount(), 0);
+  Steps(10);
+  EXPECT_EQ(gateLog->Shape(), "TriggerEnter TriggerStay TriggerExit");
+}
+
+// A solid touch ends the same way: a ball resting on the floor destroyed in
+// a frame without a step; both hear the exit with the other's facts.
+TEST_F(PhysicsTest, DestroyedBallOnTheFloorEndsTheContactOnBothSidesInThatFrame) {
+  Floor();
+  Rigidbody* ball = Ball("Ball", {0, 0.5f, 0});
+  auto* ballLog = ball->gameObject()->AddComponent<Recorder>();
+  auto* floorLog = GameObject::Find("Floor")->AddComponent<Recorder>();
+  Steps(5);
+  ASSERT_EQ(floorLog->Shape(), "CollisionEnter CollisionStay");
+  int ballExits = 0;
+  struct Counter : Behaviour {
+    Recorder* log;
+    int* exits;
+    void OnDestroy() override { *exits = log->Count("CollisionExit"); }
+  };
+  auto* c = ball->gameObject()->AddComponent<Counter>();
+  c->log = ballLog;
+  c->exits = &ballExits;
+  Destroy(ball->gameObject());
+  Engine::Get().Frame(0.001);
+  EXPECT_EQ(floorLog->Shape(), "CollisionEnter CollisionStay CollisionExit");
+  EXPECT_EQ(floorLog->entries.back().other, "Ball");
+  EXPECT_EQ(ballExits, 1);
+}
 
 TEST_F(PassThrough, ReenabledTriggerStartsANewOverlap) {
   Steps(25);

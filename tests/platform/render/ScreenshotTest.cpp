@@ -9,7 +9,9 @@
 #include <set>
 
 #include "platform/deform/SquashStretch.h"
+#include "platform/core/Runtime.h"
 #include "platform/haptics/Haptics.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList2D.h"
 #include "platform/render/HapticCue.h"
@@ -308,4 +310,22 @@ TEST_F(RenderScreenshot, SquashShowsOnTheBallAndAVibrationShakesTheViewAndFlashe
   ASSERT_NE(calm, nullptr);
   EXPECT_LT(At(*calm, 3, 480).luma(), 5);
   EXPECT_NEAR(BrightSpan(*calm, 0, 480, true).mid(), w0.mid(), 0.6f);
+}
+
+// The window is opened on this thread, and this thread's input phase pumps
+// SDL's events: a window event and a quit reach the game in the next frame,
+// with no hand-over of the window in between.
+TEST_F(RenderScreenshot, EventsArePumpedByTheThreadThatOpenedTheWindow) {
+  Input::Install();
+  Runtime::ClearQuit();
+  SDL_SetWindowSize(Window::sdlWindow(), 1080, 960);  // wide: bars left and right
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&quit), 1);
+  Engine::Get().Frame(1.0 / 60);
+  EXPECT_TRUE(Runtime::QuitRequested());
+  EXPECT_EQ(Window::drawableWidth(), 1080);
+  EXPECT_EQ(Window::gameRect(), Window::LetterboxRect(1080, 960));
+  Runtime::ClearQuit();
+  Window::ClearQuit();
 }
