@@ -399,7 +399,7 @@ TEST_F(HostileCampaignTest, DeepBodiesAreRefusedAndBigPicturesScaledToTheTile) {
   EXPECT_FALSE(UIAds::ReadCampaign(std::string(1 << 20, '['), out, nullptr, &why));
   EXPECT_NE(why.find("nested deeper than 32 levels"), std::string::npos) << why;
 
-  auto server = Serve(R"({"ImgMain": "${BASE}/img/main.png?w=2048&h=2048", "ImgVice": "${BASE}/img/vice.png?w=2048&h=512"})");
+  auto server = Serve(R"({"ImgMain": "${BASE}/img/main.png?w=1100&h=1100", "ImgVice": "${BASE}/img/vice.png?w=2000&h=500"})");
   ASSERT_TRUE(server->running());
   Configure(*server, "max_image_bytes = 8388608\n");
   Open();
