@@ -21,6 +21,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/MainLoop.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
@@ -221,9 +222,14 @@ int RunGame(const LaunchOptions& o) {
   auto last = std::chrono::steady_clock::now();
   bool shotAsked = false;
   Renderer::Get().measureGlCpu = !o.frameTimesPath.empty();
-  while (!Runtime::QuitRequested()) {
-    if (o.frames >= 0 && engine.frame() >= o.frames) break;
-    if (o.seconds >= 0 && engine.time() + 1e-9 >= o.seconds) break;
+  // One frame of the run; false ends it (status set when it failed). The
+  // platform drives it (MainLoop): a loop here, the page's animation frames
+  // in the browser.
+  int status = 0;
+  auto frame = [&]() -> bool {
+    if (Runtime::QuitRequested()) return false;
+    if (o.frames >= 0 && engine.frame() >= o.frames) return false;
+    if (o.seconds >= 0 && engine.time() + 1e-9 >= o.seconds) return false;
     double dt = kHeadlessFrame;
     if (!o.headless) {
       // Window mode runs on the wall clock; a stall never feeds more than 0.1 s to one frame.
@@ -232,8 +238,8 @@ int RunGame(const LaunchOptions& o) {
       last = now;
       if (dt > 0.1) dt = 0.1;
       if (dt < 1e-4) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        continue;
+        if (!MainLoop::PacedByHost()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
       }
     }
     // Asked just before the frame it shows; taken after that frame's draw.
@@ -257,7 +263,10 @@ int RunGame(const LaunchOptions& o) {
     if (firstFrame) {
       // The first frame is on screen (window mode) once Frame returns.
       firstFrame = false;
-      if (!o.headless && !Window::IsOpen()) return windowFailed();
+      if (!o.headless && !Window::IsOpen()) {
+        status = windowFailed();
+        return false;
+      }
       Trace::Write("first_frame",
                    {{"ms", MsSince(g_processStart)},
                     {"window_ms", Window::openMs()},
@@ -271,18 +280,26 @@ int RunGame(const LaunchOptions& o) {
     } else if (engine.activeScene() != before && engine.activeScene()) {
       Trace::Write("scene_switch", {{"name", engine.activeScene()->name}, {"ms", MsSince(wall0)}});
     }
-    if (o.dumpFrame >= 0 && engine.frame() == o.dumpFrame && !WriteDump(o.dumpPath)) return 1;
-    if (!o.headless) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  engine.Reset();
-  Window::Close();
-  PlayerPrefs::Close();
-  Trace::Close();
-  if (!o.frameTimesPath.empty() && !times.Write(o.frameTimesPath)) {
-    std::fprintf(stderr, "arena: cannot write %s\n", o.frameTimesPath.c_str());
-    return 1;
-  }
-  return 0;
+    if (o.dumpFrame >= 0 && engine.frame() == o.dumpFrame && !WriteDump(o.dumpPath)) {
+      status = 1;
+      return false;
+    }
+    if (!o.headless && !MainLoop::PacedByHost()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+  };
+  auto finish = [&]() -> int {
+    if (status) return status;
+    engine.Reset();
+    Window::Close();
+    PlayerPrefs::Close();
+    Trace::Close();
+    if (!o.frameTimesPath.empty() && !times.Write(o.frameTimesPath)) {
+      std::fprintf(stderr, "arena: cannot write %s\n", o.frameTimesPath.c_str());
+      return 1;
+    }
+    return 0;
+  };
+  return MainLoop::Run(frame, finish);
 }
 
 }  // namespace Arena

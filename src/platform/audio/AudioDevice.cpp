@@ -212,6 +212,11 @@ void AudioDevice::OpenInBackground() {
   DeviceState& d = D();
   if (d.state.load(std::memory_order_acquire) != OpenState::Closed) return;
   Prepare();
+#if defined(__EMSCRIPTEN__)
+  // No threads in the browser build; the page's audio context opens at once.
+  OpenNow();
+  return;
+#endif
   d.opener = std::thread([] {
     OpenNow();
     // SDL keeps per-thread data (its error text) for threads it did not
