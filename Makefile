@@ -6,7 +6,10 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 ASAN_BUILD ?= build-asan
 
-.PHONY: deps configure build play test bench asan fuzz qa clean
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+
+.PHONY: deps configure build play test bench asan fuzz qa clean web web-serve
 
 deps:
 	@bash scripts/deps.sh
@@ -20,8 +23,19 @@ build: configure
 play: build
 	./$(BUILD)/arena
 
-test: build
+# The tests include the browser build's, so the browser build is made first.
+test: build web
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The browser build (scripts/web_build.sh): $(WEB_BUILD)/index.html, arena.js,
+# arena.wasm and arena.data; its libraries are cached in ~/.cache/arena-web.
+web: build
+	@bash scripts/web_build.sh $(WEB_BUILD)
+
+# The browser build at http://127.0.0.1:$(WEB_PORT)/ with the local
+# promotion server's endpoints on the same origin.
+web-serve: web
+	python3 scripts/web_serve.py --root $(WEB_BUILD) --promo $(BUILD)/promo_server --port $(WEB_PORT)
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)
@@ -41,4 +55,4 @@ qa: build
 	@bash scripts/qa.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz fuzz/build
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) build-fuzz fuzz/build

@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth clang-14
   python3 time
+  emscripten node-acorn chromium
 )
 
 missing=()

@@ -21,6 +21,9 @@ var Module = typeof Module != "undefined" ? Module : {};
     var eq = part.indexOf("=");
     var name = decodeURIComponent((eq < 0 ? part : part.substring(0, eq)).replace(/\+/g, " "));
     var value = eq < 0 ? null : decodeURIComponent(part.substring(eq + 1).replace(/\+/g, " "));
+    // storage=off is the page's own: it opens as if the browser refused
+    // lasting storage (private windows, blocked site data).
+    if (name === "storage" && value === "off") { Module.arenaNoStorage = true; return; }
     if (name === "trace" && value === "console") value = "/dev/arena-trace";
     args.push("--" + name);
     if (value !== null) args.push(value);
@@ -39,6 +42,8 @@ var Module = typeof Module != "undefined" ? Module : {};
     var box = document.getElementById("usage");
     box.textContent = errors.join("\n");
     box.style.display = "block";
+    Module.arenaUsageShown = true;
+    console.log("Usage shown on the page");
     statusBox().style.display = "none";
   });
   Module.arenaFinished = function(status) {
@@ -80,6 +85,7 @@ var Module = typeof Module != "undefined" ? Module : {};
       console.warn("storage: no lasting storage (" + why + ")");
     };
     try {
+      if (Module.arenaNoStorage) throw "turned off by the page's storage=off";
       if (typeof indexedDB == "undefined" || !indexedDB) throw "IndexedDB is not available";
       FS.mount(IDBFS, {}, "/data");
     } catch (e) {
