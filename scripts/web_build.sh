@@ -17,6 +17,10 @@ done
 for f in assets/sounds/BGM2.wav assets/textures/generated/planks.png; do
   [ -f "$f" ] || { echo "web: $f is missing: build the desktop game first (make build)" >&2; exit 1; }
 done
+# ccache keeps the compiled objects of earlier builds (this and other checkouts).
+if command -v ccache > /dev/null; then
+  export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-ccache}" CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
+fi
 LIBS=$(JOBS="$JOBS" bash scripts/web_libs.sh | tail -n 1)
 if [ ! -f "$DIR/CMakeCache.txt" ]; then
   emcmake cmake -S . -B "$DIR" -DCMAKE_BUILD_TYPE=Release -DARENA_WEB_LIBS="$LIBS" > /dev/null

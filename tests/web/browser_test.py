@@ -63,6 +63,7 @@ def main():
     ap.add_argument("--web", required=True)
     ap.add_argument("--promo", required=True)
     ap.add_argument("--out", required=True)
+    ap.add_argument("--arena", help="the desktop program, for the trace comparison")
     ap.add_argument("--seconds", type=float, default=12, help="game seconds per visit")
     ap.add_argument("--wall", type=float, default=240, help="wall seconds a visit may take at most")
     a = ap.parse_args()
@@ -124,6 +125,10 @@ def main():
         levels1 = [l["value"] for l in t1 if l["kind"] == "prefs" and l.get("key") == "level"]
         fails.check(len(levels1) > 0, "the won level is written to the store (prefs level)")
         fails.check(r1.get("ended") == 0, "the page ends the run after seconds=%g with status 0" % a.seconds)
+        asks = [l.get("url", "") for l in t1 if l["kind"] == "http" and "/get_ads?" in l.get("url", "")]
+        fails.check(bool(asks) and all("&ifa=&" in u or u.endswith("&ifa=") for u in asks),
+                    "the tile asks the page's origin for a campaign with an empty advertising id")
+        fails.check(bool(asks) and all(u.startswith(base) for u in asks), "the promotion server is on the page's origin")
         fails.check(os.path.isfile(menu_shot) and os.path.isfile(match_shot), "screenshots of the menu and a match")
 
         # 2. The same profile again: the progress was kept.
@@ -139,13 +144,23 @@ def main():
         fails.check(not any(l["kind"] == "scene" for l in t3), "a bad option starts no scene")
         fails.check(r3.get("usageShown") is True, "a bad option shows the usage on the page")
 
-        # 4. Storage refused: one line, and the game plays on.
+        # 4. Storage refused and a promotion server that answers over every cap
+        # (campaign and pictures of 8 MiB): one line for the storage, the
+        # tile's requests fail, and the game plays on.
+        import urllib.request
+        urllib.request.urlopen(base + "control?mode=huge", timeout=10).read()
         t4, c4, r4 = run("nostorage", "storage=off&" + query, a.wall, prof=os.path.join(a.out, "profile-nostorage"))
         logs4 = [l.get("text", "") for l in t4 if l["kind"] == "log"]
         fails.check(sum(1 for t in logs4 if t.startswith("storage:")) == 1, "refused storage is logged in one line")
-        fails.check("玩家胜利" in logs4, "with storage refused a match is still won")
+        fails.check("玩家胜利" in logs4, "with storage refused and a hostile promotion server a match is still won")
+        http4 = [l for l in t4 if l["kind"] == "http"]
+        fails.check(any("get_ads" in l.get("url", "") and l.get("error") for l in http4),
+                    "the oversized campaign is refused (http line with an error)")
+        urllib.request.urlopen(base + "control?mode=ok", timeout=10).read()
 
         report(a.web, r1, t1)
+        if a.arena and os.path.isfile(a.arena):
+            compare(a, run)
     finally:
         server.stdin.close()
         server.wait(timeout=10)
@@ -185,6 +200,46 @@ def report(web, r, trace):
               (len(costs), p99, goal, "PASS" if p99 <= goal else "MISS"))
         wall = r.get("wallSeconds") or 0
         print("  frames drawn: %d in %.1f s of wall time (software WebGL sets the pace)" % (len(frames), wall))
+
+
+def decided(trace, n):
+    """The trace up to the line that decides the n-th match."""
+    seen = 0
+    for i, l in enumerate(trace):
+        if l["kind"] == "log" and l.get("text") in ("玩家胜利", "Ai胜利", "游戏失败"):
+            seen += 1
+            if seen == n:
+                return trace[: i + 1]
+    return trace
+
+
+def compare(a, run):
+    """The same seeded headless session on the desktop and in the browser:
+    the log, event, prefs and sound lines of the first two matches."""
+    seconds = 60
+    desk_trace = os.path.join(a.out, "desktop.jsonl")
+    env = dict(os.environ, XDG_DATA_HOME=os.path.join(a.out, "desktop-data"))
+    subprocess.run([a.arena, "--headless", "--autoplay", "--seed", "1", "--seconds", str(seconds), "--prefs",
+                    os.path.join(a.out, "desktop-prefs.sqlite"), "--trace", desk_trace],
+                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300, check=False)
+    web, _, _ = run("compare", "headless&autoplay&seed=1&seconds=%d&trace=console" % seconds, 240,
+                    prof=os.path.join(a.out, "profile-compare"))
+    kinds = ("log", "event", "prefs", "sound")
+
+    def key(l):
+        return json.dumps({k: v for k, v in l.items() if k not in ("frame", "t")}, sort_keys=True, ensure_ascii=False)
+    # The page's own lines (the sound held until a touch) are the browser's, not the game's.
+    d = [key(l) for l in decided(read_trace(desk_trace), 2) if l["kind"] in kinds]
+    w = [key(l) for l in decided(web, 2) if l["kind"] in kinds and not l.get("text", "").startswith("audio: the browser")]
+    same = 0
+    while same < min(len(d), len(w)) and d[same] == w[same]:
+        same += 1
+    verdict = "SAME" if same == len(d) == len(w) else "DIFFER"
+    print("  first two matches, seeded headless, desktop vs browser (log, event, prefs, sound): %d and %d lines, "
+          "%d alike from the start  %s" % (len(d), len(w), same, verdict))
+    if verdict != "SAME":
+        print("    first difference: desktop %s | browser %s" %
+              (d[same] if same < len(d) else "(end)", w[same] if same < len(w) else "(end)"))
 
 
 if __name__ == "__main__":

@@ -37,7 +37,8 @@ EM_JS(char*, arena_device_text, (int which), {
 });
 
 EM_JS(int, arena_audio_locked, (), {
-  return Module.arenaAudioUnlocked ? 0 : 1;
+  var ctx = Module.SDL2 && Module.SDL2.audioContext;
+  return Module.arenaAudioUnlocked || (ctx && ctx.state === "running") ? 0 : 1;
 });
 
 std::string Take(char* p) {
