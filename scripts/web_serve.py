@@ -113,6 +113,12 @@ def main():
         daemon_threads = True
         allow_reuse_address = True
 
+        def handle_error(self, request, client_address):
+            # A page that goes away mid-answer (a closed tab, a reload) is no error.
+            if isinstance(sys.exc_info()[1], (ConnectionResetError, BrokenPipeError)):
+                return
+            super().handle_error(request, client_address)
+
     httpd = Server(("127.0.0.1", a.port), Handler)
     print("http://127.0.0.1:%d/" % httpd.server_address[1], flush=True)
 

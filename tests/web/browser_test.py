@@ -134,9 +134,18 @@ def main():
         # 2. The same profile again: the progress was kept.
         t2, c2, r2 = run("second", query, a.wall)
         levels2 = [l["value"] for l in t2 if l["kind"] == "prefs" and l.get("key") == "level"]
-        fails.check(bool(levels1) and bool(levels2) and levels2[0] == levels1[-1] + 1,
-                    "the second visit goes on from level %s (first write %s)" %
-                    (levels1[-1] if levels1 else "?", levels2[0] if levels2 else "none"))
+        logs2 = [l.get("text") for l in t2 if l["kind"] == "log"]
+        matches1 = [l["name"] for l in t1 if l["kind"] == "scene" and l["name"] != "Main"]
+        matches2 = [l["name"] for l in t2 if l["kind"] == "scene" and l["name"] != "Main"]
+        fails.check("新用户第一次进行游戏。" in logs and "新用户第一次进行游戏。" not in logs2,
+                    "the second visit is not a new player's first game")
+        fails.check(bool(matches1) and bool(matches2) and matches2[0] != matches1[0],
+                    "the second visit plays on from the stored level (%s, first visit began with %s)" %
+                    (matches2[0] if matches2 else "none", matches1[0] if matches1 else "none"))
+        if levels2:
+            fails.check(bool(levels1) and levels2[0] == levels1[-1] + 1,
+                        "the second visit's first won level follows the first visit's (%s after %s)" %
+                        (levels2[0], levels1[-1] if levels1 else "?"))
 
         # 3. A bad option: usage on the page and the console, no game.
         t3, c3, r3 = run("badoption", "bogus-option", 60, until="Usage", prof=os.path.join(a.out, "profile-bad"))
@@ -228,9 +237,14 @@ def compare(a, run):
 
     def key(l):
         return json.dumps({k: v for k, v in l.items() if k not in ("frame", "t")}, sort_keys=True, ensure_ascii=False)
-    # The page's own lines (the sound held until a touch) are the browser's, not the game's.
-    d = [key(l) for l in decided(read_trace(desk_trace), 2) if l["kind"] in kinds]
-    w = [key(l) for l in decided(web, 2) if l["kind"] in kinds and not l.get("text", "").startswith("audio: the browser")]
+    # Left out: the page's own line (sound held until a touch), and the
+    # promotion tile's tracker lines: the page reaches a promotion server, the
+    # desktop run has none.
+    def game(l):
+        text = l.get("text", "")
+        return l["kind"] in kinds and not text.startswith("audio: the browser") and not text.startswith("link reported")
+    d = [key(l) for l in decided(read_trace(desk_trace), 2) if game(l)]
+    w = [key(l) for l in decided(web, 2) if game(l)]
     same = 0
     while same < min(len(d), len(w)) and d[same] == w[same]:
         same += 1
