@@ -201,12 +201,17 @@ def report(web, r, trace):
     frames = r.get("frameCostsUs") or []
     start = next((l["frame"] for l in trace if l["kind"] == "scene" and l.get("name", "").startswith("Game")), None)
     end = next((l["frame"] for l in trace if l["kind"] == "log" and l.get("text") == "玩家胜利"), None)
-    if start is not None and end is not None and end > start and len(frames) >= end:
-        costs = sorted(c[0] for c in frames[start:end])
+    if start is not None and end is not None and end > start:
+        # Each entry: game CPU us, GL us, the engine's frame count after it.
+        # The frame that built the match scene is the switch's, not the match's.
+        costs = sorted(c[0] for c in frames if len(c) > 2 and start + 1 < c[2] <= end)
+        if not costs:
+            return
         p99 = costs[min(len(costs) - 1, int(len(costs) * 0.99))]
+        median = costs[len(costs) // 2]
         goal = 0.12 * 16667
-        print("  game CPU per frame in a match (GL work excluded), p99 of %d frames: %d us  goal <= %d us  %s" %
-              (len(costs), p99, goal, "PASS" if p99 <= goal else "MISS"))
+        print("  game CPU per frame in a match (GL work excluded), p99 of %d frames: %d us (median %d us)  "
+              "goal <= %d us  %s" % (len(costs), p99, median, goal, "PASS" if p99 <= goal else "MISS"))
         wall = r.get("wallSeconds") or 0
         print("  frames drawn: %d in %.1f s of wall time (software WebGL sets the pace)" % (len(frames), wall))
 

@@ -7,6 +7,7 @@
 #include <emscripten.h>
 
 #include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
 #include "platform/render/Renderer.h"
 
 namespace Arena::MainLoop {
@@ -26,9 +27,9 @@ EM_JS(void, arena_page_finished, (int status), {
 // The game's own CPU time of each frame (microseconds, GL work excluded when
 // the renderer measures it) for the page's report, and the first frame's
 // time since the page began to load.
-EM_JS(void, arena_frame_done, (double costUs, double glUs), {
+EM_JS(void, arena_frame_done, (double costUs, double glUs, double frame), {
   var list = Module.arenaFrameCostsUs || (Module.arenaFrameCostsUs = []);
-  if (list.length < 100000) list.push([ Math.round(costUs), Math.round(glUs) ]);
+  if (list.length < 100000) list.push([ Math.round(costUs), Math.round(glUs), frame ]);
   if (!Module.arenaFirstFrameMs) Module.arenaFirstFrameMs = performance.now();
 });
 EM_JS(int, arena_storage_failed, (), {
@@ -41,7 +42,7 @@ void Step(void* arg) {
   const bool more = loop->frame();
   const double us = (emscripten_get_now() - t0) * 1000.0;
   const double gl = Renderer::Get().stats().glCpuUs;
-  arena_frame_done(us - gl, gl);
+  arena_frame_done(us - gl, gl, static_cast<double>(Engine::Get().frame()));
   if (more) return;
   emscripten_cancel_main_loop();
   int status = loop->finish();
