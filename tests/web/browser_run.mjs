@@ -33,7 +33,7 @@ const chrome = spawn(opt.chromium, [
   "--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
   ...(process.env.ARENA_CHROMIUM_FLAGS ? process.env.ARENA_CHROMIUM_FLAGS.split(" ") : []),
   "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
-  "--disable-component-update", "--mute-audio", "--window-size=540,960",
+  "--disable-component-update", "--mute-audio", `--window-size=${process.env.ARENA_WINDOW || "540,960"}`,
   `--user-data-dir=${opt.profile}`, "--remote-debugging-pipe", "about:blank",
 ], { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
 let stderr = "";
