@@ -169,7 +169,7 @@ def main():
 
         report(a.web, r1, t1)
         if a.arena and os.path.isfile(a.arena):
-            compare(a, run)
+            compare(a, run, base)
     finally:
         server.stdin.close()
         server.wait(timeout=10)
@@ -227,13 +227,23 @@ def decided(trace, n):
     return trace
 
 
-def compare(a, run):
+def compare(a, run, base):
     """The same seeded headless session on the desktop and in the browser:
-    the log, event, prefs and sound lines of the first two matches."""
+    the log, event, prefs and sound lines of the first two matches. Both ask
+    the same promotion server (the page's origin)."""
     seconds = 60
     desk_trace = os.path.join(a.out, "desktop.jsonl")
+    settings = os.path.join(a.out, "desktop-settings.toml")
+    with open(os.path.join(SOURCE, "config", "settings.toml"), encoding="utf-8") as f:
+        text = f.read()
+    promo = text.find("[promo]")
+    line = text.find("base_address", promo)
+    end = text.find("\n", line)
+    with open(settings, "w", encoding="utf-8") as f:
+        f.write(text[:line] + 'base_address = "%s"' % base.rstrip("/") + text[end:])
     env = dict(os.environ, XDG_DATA_HOME=os.path.join(a.out, "desktop-data"))
-    subprocess.run([a.arena, "--headless", "--autoplay", "--seed", "1", "--seconds", str(seconds), "--prefs",
+    subprocess.run([a.arena, "--headless", "--autoplay", "--seed", "1", "--seconds", str(seconds), "--settings", settings,
+                    "--prefs",
                     os.path.join(a.out, "desktop-prefs.sqlite"), "--trace", desk_trace],
                    env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300, check=False)
     web, _, _ = run("compare", "headless&autoplay&seed=1&seconds=%d&trace=console" % seconds, 240,
