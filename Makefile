@@ -15,7 +15,10 @@ FUZZ_SECONDS ?= 60
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 
-.PHONY: deps configure build play test bench asan tsan fuzz qa package tidy clean
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+
+.PHONY: deps configure build play test bench asan tsan fuzz qa package tidy clean web web-serve
 
 deps:
 	@bash scripts/deps.sh
@@ -29,8 +32,19 @@ build: configure
 play: build
 	./$(BUILD)/arena
 
-test: build
+# The tests include the browser build's, so the browser build is made first.
+test: build web
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
+
+# The browser build (scripts/web_build.sh): $(WEB_BUILD)/index.html, arena.js,
+# arena.wasm and arena.data; its libraries are cached in ~/.cache/arena-web.
+web: build
+	@bash scripts/web_build.sh $(WEB_BUILD)
+
+# The browser build at http://127.0.0.1:$(WEB_PORT)/ with the local
+# promotion server's endpoints on the same origin.
+web-serve: web
+	python3 scripts/web_serve.py --root $(WEB_BUILD) --promo $(BUILD)/promo_server --port $(WEB_PORT)
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)
@@ -68,4 +82,4 @@ tidy: configure
 	run-clang-tidy-14 -quiet -p $(BUILD) '$(CURDIR)/src/'
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz fuzz/build
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD) build-fuzz fuzz/build

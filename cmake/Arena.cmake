@@ -1,8 +1,10 @@
 # One static library per source folder.
 #
-#   arena_library(<name> [LIBS <system targets>...])
+#   arena_library(<name> [LIBS <system targets>...] [DESKTOP_ONLY <file.cpp>...])
 #
-# globs the folder's *.cpp into arena_<name>. Arena libraries do not link one
+# globs the folder's *.cpp into arena_<name>. The DESKTOP_ONLY files are left
+# out of the browser build, whose backend (src/platform/browser) defines the
+# same operations over the browser's own services. Arena libraries do not link one
 # another: every program links all of them at once as whole archives (see
 # arena_link_all), so components that register themselves from a static
 # initialiser are never dropped by the linker and link order never matters.
@@ -21,8 +23,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
 endif()
 
 function(arena_library name)
-  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "LIBS;DESKTOP_ONLY" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(EMSCRIPTEN)
+    foreach(f IN LISTS A_DESKTOP_ONLY)
+      list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    endforeach()
+  endif()
   add_library(arena_${name} STATIC ${srcs})
   target_include_directories(arena_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(arena_${name} PRIVATE ${ARENA_WARNINGS})

@@ -1,4 +1,9 @@
 # System libraries, all from Debian 12 packages (scripts/deps.sh installs them).
+# The browser build (emscripten) takes its own (cmake/WebDependencies.cmake).
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SDL2 REQUIRED)

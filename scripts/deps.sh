@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-dejavu-core libfontconfig-dev xvfb xauth clang-14
   python3 time
   dpkg-dev file desktop-file-utils appstream
+  emscripten node-acorn chromium
 )
 
 missing=()

@@ -23,6 +23,8 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Jobs.h"
+#include "platform/core/MainLoop.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
@@ -227,7 +229,8 @@ int RunGame(const LaunchOptions& o) {
     // are built on a thread of their own (its file was read ahead); no
     // object is touched here until the build is back. The scene wakes after.
     std::string buildError;
-    auto built = std::async(std::launch::async, [&o, &buildError] { return SceneManager::Build(o.scene, buildError); });
+    // The browser build has no threads: there the build runs when it is asked for.
+    auto built = std::async(Jobs::Inline() ? std::launch::deferred : std::launch::async, [&o, &buildError] { return SceneManager::Build(o.scene, buildError); });
     const bool opened = Window::Open(o.windowWidth, o.windowHeight);
     std::shared_ptr<Scene> scene = built.get();
     if (!opened) return windowFailed();
@@ -256,22 +259,27 @@ int RunGame(const LaunchOptions& o) {
   Renderer::Get().measureGlCpu = !o.frameTimesPath.empty();
   // Why the loop ended, for a --matches session cut short.
   const char* stoppedBy = "the program was asked to quit";
-  while (!Runtime::QuitRequested()) {
+  // One frame of the run; false ends it (status set when it failed). The
+  // platform drives it (MainLoop): a loop here, the page's animation frames
+  // in the browser.
+  int status = 0;
+  auto frame = [&]() -> bool {
+    if (Runtime::QuitRequested()) return false;
     if (o.frames >= 0 && engine.frame() >= o.frames) {
       stoppedBy = "the --frames limit";
-      break;
+      return false;
     }
     if (o.seconds >= 0 && engine.time() + 1e-9 >= o.seconds) {
       stoppedBy = "the --seconds limit";
-      break;
+      return false;
     }
     double dt = kHeadlessFrame;
     if (!o.headless) {
       // Window mode runs on the wall clock (the engine caps a stall's frame).
       dt = clock.Next(wallSeconds());
       if (dt < 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        continue;
+        if (!MainLoop::PacedByHost()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
       }
     }
     // Asked just before the frame it shows; taken after that frame's draw.
@@ -291,7 +299,10 @@ int RunGame(const LaunchOptions& o) {
     auto wall0 = std::chrono::steady_clock::now();
     double cpu0 = timed ? Time::threadCpuMicros() : 0.0;
     engine.Frame(dt);
-    if (!Runtime::LoadFailure().empty()) return loadFailed();
+    if (!Runtime::LoadFailure().empty()) {
+      status = loadFailed();
+      return false;
+    }
     if (timed) {
       times.cpu.push_back(static_cast<float>(Time::threadCpuMicros() - cpu0));
       times.wall.push_back(static_cast<float>(MsSince(wall0) * 1000.0));
@@ -313,37 +324,45 @@ int RunGame(const LaunchOptions& o) {
     } else if (engine.activeScene() != before && engine.activeScene()) {
       Trace::Write("scene_switch", {{"name", engine.activeScene()->name}, {"ms", MsSince(wall0)}});
     }
-    if (o.dumpFrame >= 0 && engine.frame() == o.dumpFrame && !WriteDump(o.dumpPath)) return 1;
-    if (!o.headless) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  // A session of --matches N that ended before its N-th result says so:
-  // whoever reads its figures must know they cover fewer matches.
-  if (o.matches > 0 && MatchSession::decided() < o.matches) {
-    if (Input::quitRequested) stoppedBy = "the window was closed or the input script quit";
-    else if (o.untilLevel > 0 && GameData::Level >= o.untilLevel) stoppedBy = "the --until-level goal";
-    std::fprintf(stderr, "arena: --matches %d: stopped by %s after %d decided matches (%d won)\n", o.matches,
-                 stoppedBy, MatchSession::decided(), MatchSession::won());
-  }
-  engine.Reset();
-  Window::Close();
-  // Progress that could not be saved (the disk stayed full, another program
-  // kept the store) is a failed run, not a quiet one. A second stop signal
-  // while the store drains ends the program at once.
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
-  const bool saved = PlayerPrefs::Close();
-  Trace::Close();
-  if (!saved) {
-    std::fprintf(stderr, "arena: some progress of this session could not be saved (see the lines above)\n");
-    if (!o.headless)
-      Window::ShowError("Some progress of this session could not be saved: the disk is full, or another program "
-                        "holds the progress store.");
-    return 1;
-  }
-  if (!o.frameTimesPath.empty() && !times.Write(o.frameTimesPath)) {
-    std::fprintf(stderr, "arena: cannot write %s\n", o.frameTimesPath.c_str());
-    return 1;
-  }
-  return 0;
+    if (o.dumpFrame >= 0 && engine.frame() == o.dumpFrame && !WriteDump(o.dumpPath)) {
+      status = 1;
+      return false;
+    }
+    if (!o.headless && !MainLoop::PacedByHost()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+  };
+  auto finish = [&]() -> int {
+    if (status) return status;
+    // A session of --matches N that ended before its N-th result says so:
+    // whoever reads its figures must know they cover fewer matches.
+    if (o.matches > 0 && MatchSession::decided() < o.matches) {
+      if (Input::quitRequested) stoppedBy = "the window was closed or the input script quit";
+      else if (o.untilLevel > 0 && GameData::Level >= o.untilLevel) stoppedBy = "the --until-level goal";
+      std::fprintf(stderr, "arena: --matches %d: stopped by %s after %d decided matches (%d won)\n", o.matches,
+                   stoppedBy, MatchSession::decided(), MatchSession::won());
+    }
+    engine.Reset();
+    Window::Close();
+    // Progress that could not be saved (the disk stayed full, another program
+    // kept the store) is a failed run, not a quiet one. A second stop signal
+    // while the store drains ends the program at once.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
+    const bool saved = PlayerPrefs::Close();
+    Trace::Close();
+    if (!saved) {
+      std::fprintf(stderr, "arena: some progress of this session could not be saved (see the lines above)\n");
+      if (!o.headless)
+        Window::ShowError("Some progress of this session could not be saved: the disk is full, or another program "
+                          "holds the progress store.");
+      return 1;
+    }
+    if (!o.frameTimesPath.empty() && !times.Write(o.frameTimesPath)) {
+      std::fprintf(stderr, "arena: cannot write %s\n", o.frameTimesPath.c_str());
+      return 1;
+    }
+    return 0;
+  };
+  return MainLoop::Run(frame, finish);
 }
 
 }  // namespace Arena

@@ -21,6 +21,10 @@ struct PendingId {
 PendingId g_pending;
 
 std::string AdvertisingId() {
+#if defined(__EMSCRIPTEN__)
+  // A browser has no advertising id: the bridge answers empty there.
+  return "";
+#endif
   if (Settings::GetBool("android.limit_ad_tracking")) return AndroidBridge::kZeroId;
   std::string set = Settings::GetString("android.gaid");
   return set.empty() ? SystemInfo::StoredUuid("advertising_id") : set;

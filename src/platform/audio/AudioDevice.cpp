@@ -1,5 +1,9 @@
 #include "platform/audio/AudioDevice.h"
 
+#if defined(__EMSCRIPTEN__)
+#include "platform/browser/Browser.h"
+#endif
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -212,6 +216,11 @@ void AudioDevice::OpenInBackground() {
   DeviceState& d = D();
   if (d.state.load(std::memory_order_acquire) != OpenState::Closed) return;
   Prepare();
+#if defined(__EMSCRIPTEN__)
+  // No threads in the browser build; the page's audio context opens at once.
+  OpenNow();
+  return;
+#endif
   d.opener = std::thread([] {
     OpenNow();
     // SDL keeps per-thread data (its error text) for threads it did not
@@ -267,6 +276,19 @@ void AudioDevice::Close() {
 
 AudioDevice::Voice AudioDevice::Start(const std::shared_ptr<AudioClip>& clip, float pitch, bool loop, float volume) {
   if (!clip || !Ready()) return {};
+#if defined(__EMSCRIPTEN__)
+  // The page holds sound back until the player's first touch, click or key.
+  // Looping music asked for meanwhile waits and starts with the sound; a
+  // one-shot would sound late and out of place, so it is dropped.
+  if (Browser::AudioLocked()) {
+    static bool told = false;
+    if (!told) {
+      told = true;
+      Debug::LogWarning("audio: the browser starts sound at the first touch, click or key; one-shot sounds until then are dropped");
+    }
+    if (!loop) return {};
+  }
+#endif
   DeviceState& d = D();
   // Nothing is copied: the mixer resamples as it plays. The chunk table
   // keeps the clip alive for it.

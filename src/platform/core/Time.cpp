@@ -12,7 +12,12 @@ float Time::realtimeSinceStartup() {
 
 double Time::threadCpuMicros() {
   timespec ts{};
+#if defined(__EMSCRIPTEN__)
+  // The page has no per-thread CPU clock; its one thread's wall time stands in.
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+#else
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+#endif
   return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <string_view>
 
 #include "platform/core/Debug.h"
 
@@ -17,9 +18,25 @@ namespace {
 std::atomic<bool> alive{false};
 }
 
+#if defined(__EMSCRIPTEN__)
+// WebGL 2 (OpenGL ES 3.0) names the draw buffers of a framebuffer with
+// glDrawBuffers only: one buffer, the way glDrawBuffer names it.
+void DrawOneBuffer(GLenum buffer) {
+  static auto drawBuffers = reinterpret_cast<PFNGLDRAWBUFFERSPROC>(SDL_GL_GetProcAddress("glDrawBuffers"));
+  if (drawBuffers) drawBuffers(1, &buffer);
+}
+#endif
+
+void* Find(const char* name) {
+#if defined(__EMSCRIPTEN__)
+  if (std::string_view(name) == "glDrawBuffer") return reinterpret_cast<void*>(&DrawOneBuffer);
+#endif
+  return SDL_GL_GetProcAddress(name);
+}
+
 bool Load() {
 #define ARENA_GL_LOAD(type, fn)                                                          \
-  fn = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #fn));                          \
+  fn = reinterpret_cast<type>(Find("gl" #fn));                                           \
   if (!fn) {                                                                             \
     Debug::LogError("render: OpenGL function gl" #fn " is missing; drawing is disabled"); \
     return false;                                                                        \

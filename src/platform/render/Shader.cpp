@@ -8,8 +8,27 @@
 namespace Arena {
 
 namespace {
-unsigned Compile(GLenum kind, const char* src, const std::string& name) {
+// One source for both backends: written as GLSL 3.30 core; the browser's
+// WebGL 2 takes GLSL ES 3.00, so there the first line is swapped for the ES
+// version line and the precisions ES asks for.
+std::string ForThisGl(const char* src) {
+#if defined(__EMSCRIPTEN__)
+  std::string text = src;
+  const std::string desktop = "#version 330 core";
+  if (text.compare(0, desktop.size(), desktop) == 0)
+    text.replace(0, desktop.size(),
+                 "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                 "precision highp sampler2D;\nprecision highp sampler2DShadow;");
+  return text;
+#else
+  return src;
+#endif
+}
+
+unsigned Compile(GLenum kind, const char* source, const std::string& name) {
   unsigned s = gl::CreateShader(kind);
+  const std::string text = ForThisGl(source);
+  const char* src = text.c_str();
   gl::ShaderSource(s, 1, &src, nullptr);
   gl::CompileShader(s);
   int ok = 0;

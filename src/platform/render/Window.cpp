@@ -57,9 +57,16 @@ void OpenSdlWindow(int width, int height, bool hidden, Opened& out) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return finish();
   }
+#if defined(__EMSCRIPTEN__)
+  // The browser's WebGL 2 is OpenGL ES 3.0 (shaders: Shader.cpp's prelude).
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   // The scene is drawn into our own multisampled target and copied to the
   // window, so the window itself needs neither depth nor samples.

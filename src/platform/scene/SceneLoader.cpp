@@ -325,6 +325,11 @@ std::shared_ptr<const Json> SceneLoader::ParsedFile(const std::string& path, Par
 }
 
 void SceneLoader::ReadAhead(const std::vector<std::string>& names) {
+#if defined(__EMSCRIPTEN__)
+  // No threads in the browser build: every load parses its own file.
+  (void)names;
+  return;
+#endif
   // Paths are made here: the asset folder is found on this thread.
   std::vector<std::string> paths;
   auto promises = std::make_shared<std::vector<std::promise<std::shared_ptr<const Parsed>>>>();

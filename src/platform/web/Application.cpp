@@ -1,5 +1,9 @@
 #include "platform/web/Application.h"
 
+#if defined(__EMSCRIPTEN__)
+#include "platform/browser/Browser.h"
+#endif
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -58,6 +62,10 @@ bool Application::OpenURL(const std::string& address) {
   Trace::Write("open_url", {{"url", WebUrl::Masked(address)}});
   // Headless runs and tests never start a browser.
   if (Runtime::Headless() || !g_opener) return true;
+#if defined(__EMSCRIPTEN__)
+  // In the browser build the page opens it in a new tab (noopener).
+  return Browser::OpenInNewTab(address);
+#endif
   ReapChildren();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

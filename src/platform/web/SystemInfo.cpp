@@ -1,5 +1,9 @@
 #include "platform/web/SystemInfo.h"
 
+#if defined(__EMSCRIPTEN__)
+#include "platform/browser/Browser.h"
+#endif
+
 #include <sys/utsname.h>
 
 #include <cstdio>
@@ -93,6 +97,9 @@ std::string SystemInfo::deviceUniqueIdentifier() { return StoredUuid("device_id"
 std::string SystemInfo::operatingSystem() {
   std::string set = Settings::GetString("device.os");
   if (!set.empty()) return set;
+#if defined(__EMSCRIPTEN__)
+  return Browser::OperatingSystem();
+#endif
   struct utsname u {};
   std::string os = uname(&u) == 0 ? std::string(u.sysname) + " " + u.release : "Linux";
   std::ifstream in("/etc/os-release");
@@ -108,6 +115,9 @@ std::string SystemInfo::operatingSystem() {
 std::string SystemInfo::deviceModel() {
   std::string set = Settings::GetString("device.model");
   if (!set.empty()) return set;
+#if defined(__EMSCRIPTEN__)
+  return Browser::DeviceModel();
+#endif
   std::string vendor = FirstLine("/sys/devices/virtual/dmi/id/sys_vendor");
   std::string product = FirstLine("/sys/devices/virtual/dmi/id/product_name");
   std::string model = Trim(vendor + " " + product);

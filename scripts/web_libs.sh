@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Builds the C libraries the browser build links (SDL2, Bullet, FreeType, SQLite)
+# with emscripten, from Debian's source packages, into a cache outside the
+# checkout: ~/.cache/arena-web/<package>-<version>/{include,lib}. A library
+# already in the cache is skipped, so only the first run pays for it.
+#
+# The sources come through a private apt sources list and state directory
+# (the same mirror as the system's own lists, with deb-src added), so the
+# machine's apt configuration is never touched.
+#
+# Prints one line per library and, last, the cache folder.
+set -euo pipefail
+
+CACHE="${ARENA_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/arena-web}"
+JOBS="${JOBS:-$(nproc)}"
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+mkdir -p "$CACHE"
+
+# The Debian version of each source package: the one of the installed -dev
+# package, so the browser build uses the same library code as the desktop one.
+version_of() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || apt-cache policy "$1" | awk '/Candidate:/{print $2}'; }
+
+APT_DIR="$CACHE/apt"
+apt_private() {
+  apt-get -q -o Dir::Etc::SourceList="$APT_DIR/sources.list" -o Dir::Etc::SourceParts=- \
+    -o Dir::State::Lists="$APT_DIR/lists" -o Dir::Cache="$APT_DIR/cache" \
+    -o Debug::NoLocking=1 "$@"
+}
+apt_ready=0
+prepare_apt() {
+  [ "$apt_ready" = 1 ] && return
+  mkdir -p "$APT_DIR/lists/partial" "$APT_DIR/cache/archives/partial"
+  # deb-src for every mirror and suite the system lists name (deb822 or one-line form).
+  : > "$APT_DIR/sources.list"
+  local f
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*; do
+    [ -f "$f" ] || continue
+    case "$f" in
+      *.sources)
+        awk '/^URIs:/{u=$2} /^Suites:/{s=""; for(i=2;i<=NF;i++) s=s" "$i} /^Components:/{c=""; for(i=2;i<=NF;i++) c=c" "$i}
+             /^Signed-By:/{k=$2}
+             /^$/{if(u!=""){n=split(s,a," "); for(i=1;i<=n;i++) print "deb-src [signed-by=" k "] " u " " a[i] c}; u=""}
+             END{if(u!=""){n=split(s,a," "); for(i=1;i<=n;i++) print "deb-src [signed-by=" k "] " u " " a[i] c}}' "$f" ;;
+      *.list) grep -E '^deb ' "$f" | sed 's/^deb /deb-src /' ;;
+    esac
+  done | grep -E 'debian\.org|debian-security' | sort -u > "$APT_DIR/sources.list.new" || true
+  mv "$APT_DIR/sources.list.new" "$APT_DIR/sources.list"
+  apt_private update > "$APT_DIR/update.log" 2>&1 || { cat "$APT_DIR/update.log"; exit 1; }
+  apt_ready=1
+}
+
+# fetch <source package> <version> <dir>: unpacked source tree in <dir>.
+fetch() {
+  local pkg=$1 ver=$2 dir=$3
+  [ -d "$dir" ] && return
+  prepare_apt
+  local tmp; tmp=$(mktemp -d "$CACHE/src.XXXXXX")
+  (cd "$tmp" && apt_private source --download-only "$pkg=$ver" > fetch.log 2>&1 \
+     && dpkg-source --no-check -x ./*.dsc src > unpack.log 2>&1) \
+    || { cat "$tmp"/*.log; exit 1; }
+  mv "$tmp/src" "$dir"; rm -rf "$tmp"
+}
+
+# Flags for every library: optimised, no debug info, no threads.
+EMFLAGS="-O2 -g0"
+
+build_sqlite() {
+  local ver; ver=$(version_of libsqlite3-dev); local out="$CACHE/sqlite3-$ver"
+  [ -f "$out/lib/libsqlite3.a" ] && { echo "web-libs: sqlite3 $ver cached"; return; }
+  local src="$CACHE/src/sqlite3-$ver"; mkdir -p "$CACHE/src"; fetch sqlite3 "$ver" "$src"
+  echo "web-libs: building sqlite3 $ver"
+  local b; b=$(mktemp -d)
+  # The amalgamation is not in Debian's tree; it is made by its own tool from
+  # the sources, which needs tclsh: use the prebuilt one when it ships.
+  if [ ! -f "$src/sqlite3.c" ]; then
+    (cd "$b" && "$src/configure" --disable-tcl > conf.log 2>&1 && make sqlite3.c > amal.log 2>&1) \
+      || { tail -30 "$b"/*.log; exit 1; }
+    cp "$b/sqlite3.c" "$b/sqlite3.h" "$src/"
+  fi
+  mkdir -p "$out/lib" "$out/include"
+  emcc $EMFLAGS -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
+    -DSQLITE_OMIT_DEPRECATED -DSQLITE_DQS=0 -c "$src/sqlite3.c" -o "$b/sqlite3.o"
+  emar rcs "$out/lib/libsqlite3.a" "$b/sqlite3.o"
+  cp "$src/sqlite3.h" "$out/include/"
+  rm -rf "$b"
+}
+
+build_cmake_lib() { # name pkg devpkg "cmake args..."
+  local name=$1 pkg=$2 dev=$3; shift 3
+  local ver; ver=$(version_of "$dev"); local out="$CACHE/$name-$ver"
+  [ -f "$out/.done" ] && { echo "web-libs: $name $ver cached"; return; }
+  local src="$CACHE/src/$name-$ver"; mkdir -p "$CACHE/src"; fetch "$pkg" "$ver" "$src"
+  echo "web-libs: building $name $ver"
+  local b="$CACHE/build/$name-$ver"; rm -rf "$b"; mkdir -p "$b"
+  (emcmake cmake -S "$src" -B "$b" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_C_FLAGS_RELEASE="$EMFLAGS -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="$EMFLAGS -DNDEBUG" \
+      -DCMAKE_INSTALL_PREFIX="$out" -DBUILD_SHARED_LIBS=OFF "$@" > "$b/conf.log" 2>&1 \
+   && cmake --build "$b" -j "$JOBS" > "$b/build.log" 2>&1 \
+   && cmake --install "$b" > "$b/install.log" 2>&1) || { tail -40 "$b"/*.log; exit 1; }
+  rm -rf "$b"; touch "$out/.done"
+}
+
+# SDL_ttf is one C file over SDL and FreeType (the font tests' reference and
+# the balance chart's labels): compiled directly, without HarfBuzz.
+build_sdl2_ttf() {
+  local ver; ver=$(version_of libsdl2-ttf-dev); local out="$CACHE/sdl2-ttf-$ver"
+  [ -f "$out/lib/libSDL2_ttf.a" ] && { echo "web-libs: sdl2-ttf $ver cached"; return; }
+  local src="$CACHE/src/sdl2-ttf-$ver"; mkdir -p "$CACHE/src"; fetch libsdl2-ttf "$ver" "$src"
+  echo "web-libs: building sdl2-ttf $ver"
+  local sdl ft; sdl=$(ls -d "$CACHE"/sdl2-[0-9]*/include/SDL2 | head -1); ft=$(ls -d "$CACHE"/freetype-*/include/freetype2 | head -1)
+  local b; b=$(mktemp -d)
+  emcc $EMFLAGS -DNDEBUG -I"$sdl" -I"$ft" -c "$src/SDL_ttf.c" -o "$b/SDL_ttf.o"
+  mkdir -p "$out/lib" "$out/include/SDL2"
+  emar rcs "$out/lib/libSDL2_ttf.a" "$b/SDL_ttf.o"
+  cp "$src/SDL_ttf.h" "$out/include/SDL2/"
+  rm -rf "$b"
+}
+
+build_sqlite
+build_cmake_lib bullet bullet libbullet-dev \
+  -DBUILD_BULLET2_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_CPU_DEMOS=OFF \
+  -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF \
+  -DBUILD_BULLET3=OFF -DINSTALL_LIBS=ON -DUSE_GRAPHICAL_BENCHMARK=OFF -DBUILD_SOFTBODY=OFF
+build_cmake_lib freetype freetype libfreetype-dev \
+  -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+build_cmake_lib sdl2 libsdl2 libsdl2-dev \
+  -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL_TEST=OFF -DSDL_SHARED=OFF -DSDL_STATIC=ON \
+  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF
+build_sdl2_ttf
+echo "$CACHE"
