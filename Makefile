@@ -44,7 +44,7 @@ web: build
 # The browser build at http://127.0.0.1:$(WEB_PORT)/ with the local
 # promotion server's endpoints on the same origin.
 web-serve: web
-	python3 scripts/web_serve.py --root $(WEB_BUILD) --promo $(BUILD)/promo_server --port $(WEB_PORT)
+	python3 scripts/web_serve.py --root $(WEB_BUILD) --promo $(BUILD)/arena-promo-server --port $(WEB_PORT)
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)

@@ -6,7 +6,7 @@
 
 Files come from --root (the page, its script, the .wasm and the packed
 assets); the promotion server's endpoints (/get_ads, /img/, /imp, /click,
-/landing, /redirect, /events, /control) are passed on to a promo_server
+/landing, /redirect, /events, /control) are passed on to an arena-promo-server
 started on a free port of 127.0.0.1, with its own address in the answers
 replaced by this server's, so the page reaches everything on its own origin.
 Listens on 127.0.0.1 only. With --port 0 a free port is chosen; the first
@@ -32,7 +32,7 @@ TYPES = {".wasm": "application/wasm", ".js": "text/javascript", ".data": "applic
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--root", required=True)
-    ap.add_argument("--promo", required=True, help="the promo_server program")
+    ap.add_argument("--promo", required=True, help="the arena-promo-server program")
     ap.add_argument("--port", type=int, default=8080)
     ap.add_argument("--promo-mode", default="ok")
     ap.add_argument("--watch-stdin", action="store_true")

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The browser build played in headless chromium, read back from its console.
 
-    browser_test.py --web build-web --promo build/promo_server --out DIR
+    browser_test.py --web build-web --promo build/arena-promo-server --out DIR
 
 1. A fresh profile opens ?autoplay&trace=console&seconds=N: the menu starts
    ("进入UIManager******************************", "BGM2"), a match is won
@@ -77,7 +77,7 @@ def main():
     if not os.path.isfile(os.path.join(a.web, "arena.wasm")):
         skip("no browser build in %s (make web)" % a.web)
     if not os.path.isfile(a.promo):
-        skip("no promo_server at %s" % a.promo)
+        skip("no promo server at %s" % a.promo)
 
     shutil.rmtree(a.out, ignore_errors=True)
     os.makedirs(a.out)
