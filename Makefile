@@ -39,7 +39,7 @@ test: build web
 # The browser build (scripts/web_build.sh): $(WEB_BUILD)/index.html, arena.js,
 # arena.wasm and arena.data; its libraries are cached in ~/.cache/arena-web.
 web: build
-	@bash scripts/web_build.sh $(WEB_BUILD)
+	@bash scripts/web_build.sh $(WEB_BUILD) $(BUILD)
 
 # The browser build at http://127.0.0.1:$(WEB_PORT)/ with the local
 # promotion server's endpoints on the same origin.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The browser build: the game compiled to WebAssembly by emscripten into
 # DIR (default build-web): index.html, arena.js, arena.wasm, arena.data.
+#   scripts/web_build.sh [DIR] [DESKTOP_BUILD]
 #
 # Needs the desktop build first (its tools write the generated sounds and
 # pictures the page packs): `make web` runs both. The C libraries come from
@@ -8,22 +9,23 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 DIR="${1:-build-web}"
+DESKTOP="${2:-build}"
 JOBS="${JOBS:-$(nproc)}"
 # emscripten's JavaScript optimiser needs Debian's acorn module.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 for tool in emcc emcmake; do
   command -v "$tool" > /dev/null || { echo "web: $tool is missing (scripts/deps.sh installs emscripten)" >&2; exit 1; }
 done
-for f in assets/sounds/BGM2.wav assets/textures/generated/planks.png; do
+for f in "$DESKTOP/assets/sounds/BGM2.wav" "$DESKTOP/assets/textures/generated/planks.png"; do
   [ -f "$f" ] || { echo "web: $f is missing: build the desktop game first (make build)" >&2; exit 1; }
 done
+GENERATED="$(cd "$DESKTOP/assets" && pwd)"
 # ccache keeps the compiled objects of earlier builds (this and other checkouts).
 if command -v ccache > /dev/null; then
   export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-ccache}" CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
 fi
 LIBS=$(JOBS="$JOBS" bash scripts/web_libs.sh | tail -n 1)
-if [ ! -f "$DIR/CMakeCache.txt" ]; then
-  emcmake cmake -S . -B "$DIR" -DCMAKE_BUILD_TYPE=Release -DARENA_WEB_LIBS="$LIBS" > /dev/null
-fi
+emcmake cmake -S . -B "$DIR" -DCMAKE_BUILD_TYPE=Release -DARENA_WEB_LIBS="$LIBS" \
+  -DARENA_GENERATED_ASSETS="$GENERATED" > /dev/null
 cmake --build "$DIR" -j "$JOBS" -- --no-print-directory
 echo "web: $DIR/index.html"
