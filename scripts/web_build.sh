@@ -16,16 +16,17 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 for tool in emcc emcmake; do
   command -v "$tool" > /dev/null || { echo "web: $tool is missing (scripts/deps.sh installs emscripten)" >&2; exit 1; }
 done
-for f in "$DESKTOP/assets/sounds/BGM2.wav" "$DESKTOP/assets/textures/generated/planks.png"; do
+for f in "$DESKTOP/web-sounds/BGM2.wav" "$DESKTOP/assets/textures/generated/planks.png"; do
   [ -f "$f" ] || { echo "web: $f is missing: build the desktop game first (make build)" >&2; exit 1; }
 done
 GENERATED="$(cd "$DESKTOP/assets" && pwd)"
+WEB_SOUNDS="$(cd "$DESKTOP/web-sounds" && pwd)"
 # ccache keeps the compiled objects of earlier builds (this and other checkouts).
 if command -v ccache > /dev/null; then
   export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-ccache}" CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
 fi
 LIBS=$(JOBS="$JOBS" bash scripts/web_libs.sh | tail -n 1)
 emcmake cmake -S . -B "$DIR" -DCMAKE_BUILD_TYPE=Release -DARENA_WEB_LIBS="$LIBS" \
-  -DARENA_GENERATED_ASSETS="$GENERATED" > /dev/null
+  -DARENA_GENERATED_ASSETS="$GENERATED" -DARENA_WEB_SOUNDS="$WEB_SOUNDS" > /dev/null
 cmake --build "$DIR" -j "$JOBS" -- --no-print-directory
 echo "web: $DIR/index.html"

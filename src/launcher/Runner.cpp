@@ -170,15 +170,15 @@ int RunGame(const LaunchOptions& o) {
   // file is moved aside inside Open, so false means no file store at all.
   // --level plays one level without touching the player's own progress: a
   // private store, gone when the run ends, unless --prefs names one.
-  TempFolder levelStore;
+  auto levelStore = std::make_shared<TempFolder>();
   std::string prefsPath = o.prefsPath;
   if (o.level > 0 && prefsPath.empty()) {
-    if (!levelStore.Make()) {
+    if (!levelStore->Make()) {
       std::fprintf(stderr, "arena: cannot make a temporary folder for the --level store\n");
       Trace::Close();
       return 1;
     }
-    prefsPath = levelStore.path + "/prefs.sqlite";
+    prefsPath = levelStore->path + "/prefs.sqlite";
   }
   // Open says why in one sentence: another game running on the store,
   // another program holding it, a file or folder that cannot be written.
@@ -208,9 +208,9 @@ int RunGame(const LaunchOptions& o) {
   std::string error;
   // A file the game cannot run without (a configuration table) that failed
   // while a scene loaded or played ends the run: what and where, exit 1.
-  auto loadFailed = [&] {
+  auto loadFailed = [] {
     std::fprintf(stderr, "arena: %s\n", Runtime::LoadFailure().c_str());
-    engine.Reset();
+    Engine::Get().Reset();
     Window::Close();
     PlayerPrefs::Close();
     Trace::Close();
@@ -249,21 +249,37 @@ int RunGame(const LaunchOptions& o) {
 
   if (!Runtime::LoadFailure().empty()) return loadFailed();
 
-  FrameTimes times;
-  bool firstFrame = true;
   auto wallSeconds = [] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   };
-  FrameClock clock(wallSeconds());
-  std::vector<bool> shotAsked(o.screenshots.size(), false);
   Renderer::Get().measureGlCpu = !o.frameTimesPath.empty();
-  // Why the loop ended, for a --matches session cut short.
-  const char* stoppedBy = "the program was asked to quit";
-  // One frame of the run; false ends it (status set when it failed). The
-  // platform drives it (MainLoop): a loop here, the page's animation frames
-  // in the browser.
-  int status = 0;
-  auto frame = [&]() -> bool {
+  // What the frames keep from one to the next lives on the heap, with a copy
+  // of the options: the browser's page runs the frames after this call's
+  // stack has unwound (its locals destroyed).
+  struct Frames {
+    LaunchOptions o;
+    std::shared_ptr<TempFolder> levelStore;  // the --level store, removed after the last frame
+    FrameClock clock;
+    std::vector<bool> shotAsked;
+    FrameTimes times;
+    bool firstFrame = true;
+    // Why the loop ended, for a --matches session cut short.
+    const char* stoppedBy = "the program was asked to quit";
+    int status = 0;  // set when a frame failed
+  };
+  auto run = std::make_shared<Frames>(
+      Frames{o, levelStore, FrameClock(wallSeconds()), std::vector<bool>(o.screenshots.size(), false)});
+  // One frame of the run; false ends it. The platform drives it (MainLoop):
+  // a loop here, the page's animation frames in the browser.
+  auto frame = [run, wallSeconds, loadFailed]() -> bool {
+    Engine& engine = Engine::Get();
+    const LaunchOptions& o = run->o;
+    FrameTimes& times = run->times;
+    bool& firstFrame = run->firstFrame;
+    const char*& stoppedBy = run->stoppedBy;
+    int& status = run->status;
+    FrameClock& clock = run->clock;
+    std::vector<bool>& shotAsked = run->shotAsked;
     if (Runtime::QuitRequested()) return false;
     if (o.frames >= 0 && engine.frame() >= o.frames) {
       stoppedBy = "the --frames limit";
@@ -331,8 +347,12 @@ int RunGame(const LaunchOptions& o) {
     if (!o.headless && !MainLoop::PacedByHost()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
   };
-  auto finish = [&]() -> int {
-    if (status) return status;
+  auto finish = [run]() -> int {
+    Engine& engine = Engine::Get();
+    const LaunchOptions& o = run->o;
+    const char* stoppedBy = run->stoppedBy;
+    if (run->status) return run->status;
+    FrameTimes& times = run->times;
     // A session of --matches N that ended before its N-th result says so:
     // whoever reads its figures must know they cover fewer matches.
     if (o.matches > 0 && MatchSession::decided() < o.matches) {

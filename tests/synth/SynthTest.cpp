@@ -108,6 +108,32 @@ TEST_F(SynthTest, OutputIsTheSameEveryRun) {
   EXPECT_FALSE(fs::exists(again / "BGM.wav"));  // only the named ones
 }
 
+// The browser build's clips: half the rate, the same length, still loud, and
+// the audio layer reads them (it resamples any rate to the device's).
+TEST_F(SynthTest, HalfRateClipsKeepTheirLengthAndLoudness) {
+  const fs::path half = dir_ / "half";
+  ASSERT_EQ(std::system(("'" + kTool + "' --out '" + half.string() + "' --rate 22050 Cheer Click BGM > /dev/null").c_str()), 0);
+  for (const Expected& e : {kSounds[8], kSounds[11], kSounds[1]}) {
+    SCOPED_TRACE(e.name);
+    std::string b;
+    ASSERT_TRUE(Assets::ReadFile((half / (std::string(e.name) + ".wav")).string(), b));
+    ASSERT_GE(b.size(), 44u);
+    EXPECT_EQ(U32(b, 24), 22050u);
+    EXPECT_EQ(U32(b, 28), 44100u);
+    const size_t frames = U32(b, 40) / 2;
+    EXPECT_EQ(frames, (static_cast<size_t>(std::lround(e.seconds * 44100)) + 1) / 2);
+    int peak = 0;
+    for (size_t i = 0; i < frames; ++i) peak = std::max(peak, std::abs(static_cast<int>(static_cast<int16_t>(U16(b, 44 + 2 * i)))));
+    EXPECT_GT(peak, 12000) << "the low-pass ate the clip";
+    std::string error;
+    auto clip = AudioClip::FromWav(e.name, b, error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_NEAR(clip->length(), e.seconds, 1e-4);
+  }
+  const int rc = std::system(("'" + kTool + "' --out '" + half.string() + "' --rate 8000 Click 2> /dev/null").c_str());
+  EXPECT_EQ(WEXITSTATUS(rc), 2);
+}
+
 TEST_F(SynthTest, UnknownNameIsRefused) {
   const int rc = std::system(("'" + kTool + "' --out '" + (dir_ / "x").string() + "' NoSuchSound 2> /dev/null").c_str());
   EXPECT_TRUE(WIFEXITED(rc));
