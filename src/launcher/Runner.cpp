@@ -117,6 +117,9 @@ int RunGame(const LaunchOptions& o) {
     return Balance::RunSweep(sweep);
   }
   Runtime::SetHeadless(o.headless);
+  // Headless frames are microseconds long: the game's log lines go out once
+  // a frame (and at the end) rather than one write each.
+  if (o.headless) Debug::SetBuffered(true);
   Runtime::SetAutoplay(o.autoplay);
   Runtime::SetAutoplaySkill(o.autoplaySkill);
   // Started in the menu (or asked to reach a level), autoplay plays the whole
@@ -208,6 +211,7 @@ int RunGame(const LaunchOptions& o) {
   if (!o.headless) engine.maxFixedStepsPerFrame = 5;
   std::string error;
   if (!engine.LoadSceneNow(o.scene, &error)) {
+    Debug::Flush();
     std::fprintf(stderr, "arena: %s\n", error.c_str());
     Window::Close();
     Trace::Close();
@@ -249,6 +253,7 @@ int RunGame(const LaunchOptions& o) {
     auto wall0 = std::chrono::steady_clock::now();
     double cpu0 = timed ? Time::threadCpuMicros() : 0.0;
     engine.Frame(dt);
+    Debug::Flush();
     if (timed) {
       times.cpu.push_back(static_cast<float>(Time::threadCpuMicros() - cpu0));
       times.wall.push_back(static_cast<float>(MsSince(wall0) * 1000.0));
@@ -275,6 +280,7 @@ int RunGame(const LaunchOptions& o) {
     if (!o.headless) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   engine.Reset();
+  Debug::Flush();
   Window::Close();
   PlayerPrefs::Close();
   Trace::Close();

@@ -15,5 +15,13 @@ void LogWarning(const std::string& line);
 void LogError(const std::string& line);
 /// When false, nothing is printed (the trace still gets every line). For benchmarks.
 void SetEcho(bool on);
+/// When true, game lines stay in stdout's buffer until Flush (a headless run
+/// flushes once a frame and at exit) instead of going out one by one. The
+/// order of the lines is the same; a warning or an error, and a failed engine
+/// check, first send out the game lines before them. The trace file is not
+/// affected: it still writes every line through at once.
+void SetBuffered(bool on);
+/// Sends out the game lines held in stdout's buffer.
+void Flush();
 
 }  // namespace Arena::Debug
