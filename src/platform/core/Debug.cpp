@@ -9,7 +9,10 @@ namespace Arena::Debug {
 namespace {
 bool g_echo = true;
 bool g_buffered = false;
+std::function<void(const std::string&)> g_listener;
 }  // namespace
+
+void SetListener(std::function<void(const std::string&)> listener) { g_listener = std::move(listener); }
 
 void SetEcho(bool on) { g_echo = on; }
 
@@ -32,6 +35,7 @@ void Log(const std::string& line) {
     std::fputc('\n', stdout);
     if (!g_buffered) std::fflush(stdout);
   }
+  if (g_listener) g_listener(line);
   // The trace's members are only built when something reads them.
   if (Trace::Enabled()) Trace::Write("log", {{"text", line}});
 }

@@ -3,6 +3,7 @@
 // call, and to the trace as kind "log". Engine-layer warnings and errors go
 // to stderr and to the trace with a "level" member.
 
+#include <functional>
 #include <string>
 
 namespace Arena::Debug {
@@ -23,5 +24,9 @@ void SetEcho(bool on);
 void SetBuffered(bool on);
 /// Sends out the game lines held in stdout's buffer.
 void Flush();
+/// Every game line (not warnings or errors) is also handed to listener, as
+/// it is logged (nullptr to remove). Cheaper than a trace sink: nothing of
+/// the trace is built for it.
+void SetListener(std::function<void(const std::string&)> listener);
 
 }  // namespace Arena::Debug
