@@ -5,18 +5,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "devtools/BalanceChart.h"
 #include "devtools/LevelTable.h"
+#include "launcher/CommandLine.h"
+#include "launcher/Runner.h"
+#include "platform/core/Assets.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneManager.h"
 
 extern char** environ;
 
@@ -38,10 +43,39 @@ std::string FormatSeconds(double s) {
   return buf;
 }
 
-// Runs one child to its end; its stdout is dropped, its stderr kept in errPath.
-// Returns the exit status (-1 when it could not be started or was killed).
-int RunChild(const std::string& program, const std::vector<std::string>& args, const std::string& dataDir,
-             const std::string& errPath) {
+// Starts one run: program (the stand-in a test names) with args, or, with
+// no program, a fork of this process that parses args as the arena program
+// does and runs the game. Its stdout is dropped, its stderr kept in errPath,
+// ARENA_DATA_DIR and XDG_DATA_HOME name dataDir. Returns the child's pid, -1
+// when it could not be started.
+pid_t StartChild(const std::string& program, const std::vector<std::string>& args, const std::string& dataDir,
+                 const std::string& errPath) {
+  if (program.empty()) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    int in = open("/dev/null", O_RDONLY), out = open("/dev/null", O_WRONLY);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("ARENA_DATA_DIR", dataDir.c_str(), 1);
+    setenv("XDG_DATA_HOME", dataDir.c_str(), 1);
+    std::vector<const char*> argv{"arena"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::string error;
+    auto options = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), error);
+    if (!options) {
+      std::fprintf(stderr, "arena: %s\n", error.c_str());
+      std::fflush(stderr);
+      _exit(2);
+    }
+    const int rc = RunGame(*options);
+    std::fflush(nullptr);
+    // Not exit(): this process's static objects hold the sweep's own state
+    // (threads among it) that the run never made.
+    _exit(rc);
+  }
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     if (std::strncmp(*e, "ARENA_DATA_DIR=", 15) == 0 || std::strncmp(*e, "XDG_DATA_HOME=", 14) == 0) continue;
@@ -65,11 +99,23 @@ int RunChild(const std::string& program, const std::vector<std::string>& args, c
   pid_t pid = 0;
   int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return rc == 0 ? pid : -1;
+}
+
+// Parses the scene files of the sweep's levels, the build list (a run reads
+// it ahead after its first frame) and every template once, here, so that
+// each forked run finds them parsed (a parse is used again only while its
+// file holds the same text).
+void ParseOnce(const std::vector<LevelConfig>& table, int from, int to) {
+  SceneLoader::ParseFailure failure;
+  std::set<std::string> scenes;
+  for (int level = from; level <= to; ++level) scenes.insert(table[level - 1].gameName);
+  for (const std::string& scene : SceneManager::BuildList()) scenes.insert(scene);
+  for (const std::string& scene : scenes) SceneLoader::ParsedFile(Assets::Path("scenes/" + scene + ".json"), failure);
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(Assets::Path("prefabs/"), ec))
+    if (e.path().extension() == ".json")
+      SceneLoader::ParsedFile(Assets::Path("prefabs/" + e.path().stem().string() + ".json"), failure);
 }
 
 std::string FirstLine(const std::string& path) {
@@ -106,15 +152,8 @@ int RunSweep(const SweepOptions& o) {
     std::fprintf(stderr, "arena: balance: --levels %d-%d lies outside the level table (levels 1-%d)\n", from, to, rows);
     return 2;
   }
-  std::string program = o.program;
-  if (program.empty()) {
-    std::error_code ec;
-    program = fs::read_symlink("/proc/self/exe", ec).string();
-    if (ec) {
-      std::fprintf(stderr, "arena: balance: cannot find the arena program: %s\n", ec.message().c_str());
-      return 1;
-    }
-  }
+  // Empty: the runs are forks of this process.
+  const std::string& program = o.program;
 
   std::error_code ec;
   fs::create_directories(o.reportDir, ec);
@@ -138,37 +177,62 @@ int RunSweep(const SweepOptions& o) {
   std::printf("balance: %zu runs (levels %d-%d, %d each) on %d workers\n", jobs.size(), from, to, o.runs, workers);
   std::fflush(stdout);
 
-  std::atomic<size_t> next{0};
-  std::atomic<bool> failed{false};
-  std::mutex printing;
+  // The runs go on `workers` child processes at once; this process only
+  // starts them and reads their traces, on its one thread, so a fork copies
+  // nothing half done.
+  if (program.empty()) ParseOnce(table, from, to);
+  struct Running {
+    size_t job;
+    fs::path trace, err, data;
+  };
+  std::map<pid_t, Running> running;
+  size_t next = 0;
+  bool failed = false;
   auto started = std::chrono::steady_clock::now();
-  auto work = [&] {
-    for (size_t i; !failed && (i = next.fetch_add(1)) < jobs.size();) {
+  while (true) {
+    while (!failed && next < jobs.size() && static_cast<int>(running.size()) < workers) {
+      const size_t i = next++;
       const Job& j = jobs[i];
       std::string stem = std::to_string(j.level) + "-" + std::to_string(j.seed);
-      fs::path trace = tmp / (stem + ".jsonl"), err = tmp / (stem + ".err"), data = tmp / stem;
+      Running r{i, tmp / (stem + ".jsonl"), tmp / (stem + ".err"), tmp / stem};
       std::error_code mk;
-      fs::create_directories(data, mk);
-      int status = RunChild(program, ChildArguments(o, j.scene, j.level, j.seed, trace.string()), data.string(),
-                            err.string());
-      if (status != 0) {
-        std::lock_guard<std::mutex> lock(printing);
-        std::fprintf(stderr, "arena: balance: level %d seed %d (%s) ended with status %d: %s\n", j.level, j.seed,
-                     j.scene.c_str(), status, FirstLine(err.string()).c_str());
+      fs::create_directories(r.data, mk);
+      pid_t pid = StartChild(program, ChildArguments(o, j.scene, j.level, j.seed, r.trace.string()), r.data.string(),
+                             r.err.string());
+      if (pid < 0) {
+        std::fprintf(stderr, "arena: balance: level %d seed %d (%s) could not be started: %s\n", j.level, j.seed,
+                     j.scene.c_str(), std::strerror(errno));
         failed = true;
-        continue;
+        break;
       }
-      std::ifstream in(trace);
-      results[i] = ReadTrace(in);
-      std::error_code rm;
-      fs::remove_all(data, rm);
-      fs::remove(trace, rm);
-      fs::remove(err, rm);
+      running.emplace(pid, std::move(r));
     }
-  };
-  std::vector<std::thread> threads;
-  for (int w = 0; w < workers; ++w) threads.emplace_back(work);
-  for (auto& t : threads) t.join();
+    if (running.empty()) break;
+    int status = 0;
+    pid_t pid = waitpid(-1, &status, 0);
+    if (pid < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    auto it = running.find(pid);
+    if (it == running.end()) continue;
+    const Running r = std::move(it->second);
+    running.erase(it);
+    const Job& j = jobs[r.job];
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code != 0) {
+      std::fprintf(stderr, "arena: balance: level %d seed %d (%s) ended with status %d: %s\n", j.level, j.seed,
+                   j.scene.c_str(), code, FirstLine(r.err.string()).c_str());
+      failed = true;
+      continue;
+    }
+    std::ifstream in(r.trace);
+    results[r.job] = ReadTrace(in);
+    std::error_code rm;
+    fs::remove_all(r.data, rm);
+    fs::remove(r.trace, rm);
+    fs::remove(r.err, rm);
+  }
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::error_code rm;
   fs::remove_all(tmp, rm);

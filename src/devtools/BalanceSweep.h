@@ -6,7 +6,10 @@
 //   arena --scene <row's scene> --headless --autoplay --seed k --level L
 //         --matches 1 --seconds <cap> --trace <tmp>/L-k.jsonl
 //
-// on hardware_concurrency() workers at once. Each child has its own
+// on hardware_concurrency() children at once. A child is a fork of the sweep
+// (which has parsed the scene files and templates once, so the runs only
+// build them) that parses that command line and runs the game as the arena
+// program would; a test may name a stand-in program to start instead. Each child has its own
 // preference store (--level makes a private one) and its own data folder
 // (ARENA_DATA_DIR and XDG_DATA_HOME point into the sweep's temporary
 // folder), so runs neither touch the player's progress nor each other. The
@@ -28,7 +31,7 @@ struct SweepOptions {
   int levelFrom = -1, levelTo = -1;
   /// Where balance.csv and balance.png go (created when missing).
   std::string reportDir = "balance-report";
-  /// The arena program to run; empty: this program (/proc/self/exe).
+  /// A program to start for each run (a test's stand-in); empty: each run is a fork of this process.
   std::string program;
   /// Child processes at once; 0: std::thread::hardware_concurrency().
   int workers = 0;

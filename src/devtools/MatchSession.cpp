@@ -3,7 +3,6 @@
 #include "match/GameManager.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Runtime.h"
-#include "platform/trace/Trace.h"
 #include "progress/GameData.h"
 
 namespace Arena {
@@ -26,12 +25,8 @@ void MatchSession::Start(int matches) {
   s.target_ = matches < 1 ? 1 : matches;
   s.decided_ = s.won_ = 0;
   s.pending_ = false;
-  Trace::SetSink([](const nlohmann::json& line) {
-    // Game lines only: engine warnings and errors carry a level.
-    if (line.value("kind", "") != "log" || line.contains("level")) return;
-    auto text = line.find("text");
-    if (text != line.end() && text->is_string()) Session().OnLine(text->get<std::string>());
-  });
+  // Game lines only (engine warnings and errors are not handed on).
+  Debug::SetListener([](const std::string& line) { Session().OnLine(line); });
 }
 
 int MatchSession::decided() { return Session().decided_; }
@@ -69,11 +64,11 @@ void MatchSession::OnFrameEnd() {
 
 void MatchSession::OnReset() {
   // Engine resets happen between tests and at the program's end; the session
-  // and its sink end with them.
+  // and its listener end with them.
   if (target_ == 0) return;
   target_ = 0;
   pending_ = false;
-  Trace::SetSink(nullptr);
+  Debug::SetListener(nullptr);
 }
 
 }  // namespace Arena

@@ -125,6 +125,9 @@ int RunGame(const LaunchOptions& o) {
     return Balance::RunSweep(sweep);
   }
   Runtime::SetHeadless(o.headless);
+  // Headless frames are microseconds long: the game's log lines go out once
+  // a frame (and at the end) rather than one write each.
+  if (o.headless) Debug::SetBuffered(true);
   Runtime::SetAutoplay(o.autoplay);
   Runtime::SetAutoplaySkill(o.autoplaySkill);
   // Started in the menu (or asked to reach a level), autoplay plays the whole
@@ -209,6 +212,7 @@ int RunGame(const LaunchOptions& o) {
   // A file the game cannot run without (a configuration table) that failed
   // while a scene loaded or played ends the run: what and where, exit 1.
   auto loadFailed = [] {
+    Debug::Flush();
     std::fprintf(stderr, "arena: %s\n", Runtime::LoadFailure().c_str());
     Engine::Get().Reset();
     Window::Close();
@@ -218,6 +222,7 @@ int RunGame(const LaunchOptions& o) {
   };
   if (o.headless) {
     if (!engine.LoadSceneNow(o.scene, &error)) {
+      Debug::Flush();
       std::fprintf(stderr, "arena: %s\n", error.c_str());
       Trace::Close();
       return 1;
@@ -238,6 +243,7 @@ int RunGame(const LaunchOptions& o) {
     // shared state); voices started meanwhile sound once it runs.
     AudioDevice::OpenInBackground();
     if (!scene) {
+      Debug::Flush();
       std::fprintf(stderr, "arena: %s\n", buildError.c_str());
       Window::Close();
       PlayerPrefs::Close();
@@ -315,6 +321,7 @@ int RunGame(const LaunchOptions& o) {
     auto wall0 = std::chrono::steady_clock::now();
     double cpu0 = timed ? Time::threadCpuMicros() : 0.0;
     engine.Frame(dt);
+    Debug::Flush();
     if (!Runtime::LoadFailure().empty()) {
       status = loadFailed();
       return false;
@@ -362,6 +369,7 @@ int RunGame(const LaunchOptions& o) {
                    stoppedBy, MatchSession::decided(), MatchSession::won());
     }
     engine.Reset();
+    Debug::Flush();
     Window::Close();
     // Progress that could not be saved (the disk stayed full, another program
     // kept the store) is a failed run, not a quiet one. A second stop signal

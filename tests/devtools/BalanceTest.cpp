@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -198,6 +199,24 @@ TEST_F(BalanceFiles, AFailingRunFailsTheSweepWithoutAReport) {
   o.program = "/bin/false";
   EXPECT_EQ(RunSweep(o), 1);
   EXPECT_FALSE(fs::exists(dir / "report" / "balance.csv"));
+}
+
+// Without a program named, the runs are forks of the sweep's own process:
+// they must play exactly what the arena program started afresh plays.
+TEST_F(BalanceFiles, ForkedRunsReportWhatStartedProgramsReport) {
+  SweepOptions o;
+  o.runs = 2;
+  o.levelFrom = 1;
+  o.levelTo = 4;  // one level of every kind
+  o.workers = 4;
+  o.reportDir = (dir / "forked").string();
+  ASSERT_EQ(RunSweep(o), 0);
+  o.reportDir = (dir / "started").string();
+  o.program = std::string(ARENA_BINARY_DIR) + "/arena";
+  ASSERT_EQ(RunSweep(o), 0);
+  const std::string forked = Read(dir / "forked" / "balance.csv");
+  EXPECT_EQ(std::count(forked.begin(), forked.end(), '\n'), 5) << forked;
+  EXPECT_EQ(forked, Read(dir / "started" / "balance.csv"));
 }
 
 TEST(BalanceSweep, EachRunIsAHeadlessAutoplayedSingleMatchOfItsLevel) {
