@@ -230,7 +230,19 @@ def decided(trace, n):
 def compare(a, run, base):
     """The same seeded headless session on the desktop and in the browser:
     the log, event, prefs and sound lines of the first two matches. Both ask
-    the same promotion server (the page's origin)."""
+    the same promotion server (the page's origin), which answers every request
+    with an error here: a campaign arrives in a frame the network decides,
+    and the tile draws its animation at random then, which would move every
+    later draw of the game's generator on one side and not the other."""
+    import urllib.request
+    urllib.request.urlopen(base + "control?mode=500", timeout=10).read()
+    try:
+        compare_runs(a, run, base)
+    finally:
+        urllib.request.urlopen(base + "control?mode=ok", timeout=10).read()
+
+
+def compare_runs(a, run, base):
     seconds = 60
     desk_trace = os.path.join(a.out, "desktop.jsonl")
     settings = os.path.join(a.out, "desktop-settings.toml")
