@@ -290,6 +290,29 @@ struct Renderer::Impl {
     return true;
   }
 
+  // The depth pass into the shadow map, as every frame with shadows starts
+  // it; the warm-up starts it the same way, so the driver builds that state.
+  void BeginShadowPass(const Matrix4x4& lightViewProj) {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    gl::Viewport(0, 0, shadowSize, shadowSize);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LESS);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(1.5f, 2.0f);
+    depth.Use();
+    depth.Set("uLightViewProj", lightViewProj);
+  }
+  // The multisampled target resolved into the plain one.
+  void ResolveMultisampled(int w, int h) {
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+    gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+
   bool EnsureShadowMap(int size) {
     if (shadowFbo && shadowSize == size) return true;
     if (shadowFbo) gl::DeleteFramebuffers(1, &shadowFbo);
@@ -495,18 +518,7 @@ void Renderer::WarmUp(int w, int h) {
   // Shadow map.
   const Matrix4x4 identity;
   if (shadows) {
-    gl::BindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
-    gl::Viewport(0, 0, I.shadowSize, I.shadowSize);
-    gl::Enable(GL_DEPTH_TEST);
-    gl::DepthFunc(GL_LESS);
-    gl::DepthMask(GL_TRUE);
-    gl::Disable(GL_BLEND);
-    gl::Disable(GL_CULL_FACE);
-    gl::Clear(GL_DEPTH_BUFFER_BIT);
-    gl::Enable(GL_POLYGON_OFFSET_FILL);
-    gl::PolygonOffset(1.5f, 2.0f);
-    I.depth.Use();
-    I.depth.Set("uLightViewProj", identity);
+    I.BeginShadowPass(identity);
     drawTri();
     gl::Disable(GL_POLYGON_OFFSET_FILL);
   }
@@ -568,11 +580,7 @@ void Renderer::WarmUp(int w, int h) {
     gl::DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
   }
   // The resolve and the copy into the window's letterbox.
-  if (I.samples && I.msFbo) {
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, I.msFbo);
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, I.resolveFbo);
-    gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
+  if (I.samples && I.msFbo) I.ResolveMultisampled(w, h);
   gl::BindFramebuffer(GL_READ_FRAMEBUFFER, I.resolveFbo);
   gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -946,18 +954,7 @@ void Renderer::OnDraw() {
       shadowTexel = 1.0f / static_cast<float>(I.shadowSize);
       normalBias = texel * 1.5f;
 
-      gl::BindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
-      gl::Viewport(0, 0, I.shadowSize, I.shadowSize);
-      gl::Enable(GL_DEPTH_TEST);
-      gl::DepthFunc(GL_LESS);
-      gl::DepthMask(GL_TRUE);
-      gl::Disable(GL_BLEND);
-      gl::Disable(GL_CULL_FACE);
-      gl::Clear(GL_DEPTH_BUFFER_BIT);
-      gl::Enable(GL_POLYGON_OFFSET_FILL);
-      gl::PolygonOffset(1.5f, 2.0f);
-      I.depth.Use();
-      I.depth.Set("uLightViewProj", lightViewProj);
+      I.BeginShadowPass(lightViewProj);
       // Runs of one mesh's casters (they lead each mesh's run), then the
       // see-through casters.
       for (size_t i = 0; i < opaque.size();) {
@@ -1052,11 +1049,7 @@ void Renderer::OnDraw() {
   FinishQuads();
 
   // --- resolve, screenshots, window --------------------------------------
-  if (multisample) {
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, I.msFbo);
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, I.resolveFbo);
-    gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
+  if (multisample) I.ResolveMultisampled(w, h);
   for (const std::string& path : Screenshot::TakeRequests()) {
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, I.resolveFbo);
