@@ -8,7 +8,10 @@
 // fetch), total timeout (web.total_timeout; the browser has no separate
 // connect timeout, so the total one covers it), body caps (web.max_body_bytes,
 // web.max_image_bytes: refused as soon as the announced length or the bytes
-// read pass them), picture side cap in Texture::FromBytes. Redirects are the
+// read pass them). Like the desktop transport it reports each finished
+// transfer with WebRequest::Arrived, so the web layer's own rules hold here
+// too: transfers in flight capped, pictures decoded and scaled to the tile,
+// the trace line, the next waiting request started. Redirects are the
 // browser's (http and https only, its own limit).
 #include "platform/web/WebModule.h"
 
@@ -17,9 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/render/Texture.h"
 #include "platform/settings/Settings.h"
-#include "platform/trace/Trace.h"
 #include "platform/web/WebRequest.h"
 #include "platform/web/WebUrl.h"
 
@@ -119,12 +120,6 @@ EM_JS(void, arena_fetch_abort, (int id), {
   if (t && t.abort) t.abort();
 });
 
-void TraceRequest(const Arena::WebRequest& r) {
-  nlohmann::json j = {{"method", r.method()}, {"url", Arena::WebUrl::Masked(r.url())}, {"status", r.status()}};
-  if (!r.ok()) j["error"] = r.error();
-  Arena::Trace::Write("http", std::move(j));
-}
-
 }  // namespace
 
 namespace Arena {
@@ -157,7 +152,7 @@ size_t WebModule::inFlight() const { return transfers_.size() + refused_.size();
 
 void WebModule::Start(const std::shared_ptr<WebRequest>& request) {
   std::string why;
-  if (!WebUrl::IsWebAddress(request->url(), &why)) {
+  if (!WebUrl::IsWebAddress(request->fetchUrl(), &why)) {
     request->Complete(WebRequest::Result::InProgress, 0, "", why, nullptr);
     refused_.push_back(request);
     return;
@@ -169,7 +164,7 @@ void WebModule::Start(const std::shared_ptr<WebRequest>& request) {
   std::string headers;
   for (const std::string& h : request->requestHeaders()) headers += h + "\n";
   const std::string& body = request->requestBody();
-  t->id = arena_fetch_start(request->url().c_str(), request->method().c_str(), body.data(),
+  t->id = arena_fetch_start(request->fetchUrl().c_str(), request->method().c_str(), body.data(),
                             static_cast<int>(body.size()), headers.c_str(), static_cast<double>(t->cap),
                             Settings::GetFloat("web.total_timeout") * 1000.0);
   request->transfer = t.get();
@@ -188,8 +183,7 @@ void WebModule::Abort(WebRequest* request) {
   std::unique_ptr<Transfer> t = std::move(*it);
   transfers_.erase(it);
   Release(t.get());
-  t->request->Complete(WebRequest::Result::ConnectionError, 0, "", "aborted", nullptr);
-  TraceRequest(*t->request);
+  t->request->Arrived(WebRequest::Result::ConnectionError, 0, "", "aborted");
 }
 
 void WebModule::OnInput() {
@@ -197,8 +191,7 @@ void WebModule::OnInput() {
   refused_.clear();
   for (auto& r : refused) {
     std::string why = r->error();
-    r->Complete(WebRequest::Result::ConnectionError, 0, "", why, nullptr);
-    TraceRequest(*r);
+    r->Arrived(WebRequest::Result::ConnectionError, 0, "", why);
   }
   // Finish may complete a request whose handler starts another: walk a copy.
   std::vector<Transfer*> done;
@@ -221,23 +214,18 @@ void WebModule::Finish(Transfer* t, int state) {
   std::shared_ptr<WebRequest> r = t->request;
   Release(t);
 
+  // The browser's fetch follows redirects itself; the rest (picture decode,
+  // completion, trace, the next waiting request) is the web layer's.
   if (state == 3) {
-    r->Complete(WebRequest::Result::DataProcessingError, status, "",
-                "the response is larger than the limit of " + std::to_string(t->cap) + " bytes", nullptr);
+    r->Arrived(WebRequest::Result::DataProcessingError, status, "",
+               "the response is larger than the limit of " + std::to_string(t->cap) + " bytes");
   } else if (state != 1) {
-    r->Complete(WebRequest::Result::ConnectionError, status, "", why.empty() ? "the request failed" : why, nullptr);
+    r->Arrived(WebRequest::Result::ConnectionError, status, "", why.empty() ? "the request failed" : why);
   } else if (status >= 400 || status < 200) {
-    r->Complete(WebRequest::Result::ProtocolError, status, std::move(body), "HTTP/1.1 " + std::to_string(status), nullptr);
-  } else if (r->kind() == WebRequest::Kind::Image) {
-    auto tex = Texture::FromBytes(body, WebUrl::Masked(r->url()), static_cast<int>(Settings::GetInt("web.max_image_side")), &why);
-    if (tex)
-      r->Complete(WebRequest::Result::Success, status, "", "", std::move(tex));
-    else
-      r->Complete(WebRequest::Result::DataProcessingError, status, "", why, nullptr);
+    r->Arrived(WebRequest::Result::ProtocolError, status, std::move(body), "HTTP/1.1 " + std::to_string(status));
   } else {
-    r->Complete(WebRequest::Result::Success, status, std::move(body), "", nullptr);
+    r->Arrived(WebRequest::Result::Success, status, std::move(body), "");
   }
-  TraceRequest(*r);
 }
 
 void WebModule::OnReset() {
