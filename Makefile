@@ -78,8 +78,11 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 # clang-tidy with the checks of .clang-tidy over the game's sources.
-tidy: configure
-	run-clang-tidy-14 -quiet -p $(BUILD) '$(CURDIR)/src/'
+# Its own configured tree, one file a compiler run, so that every source has
+# its entry in compile_commands.json.
+tidy: deps
+	@cmake -S . -B $(BUILD)-tidy -DCMAKE_BUILD_TYPE=$(TYPE) -DARENA_UNITY=OFF > /dev/null
+	run-clang-tidy-14 -quiet -p $(BUILD)-tidy '$(CURDIR)/src/'
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD) build-fuzz fuzz/build
+	rm -rf $(BUILD) $(BUILD)-tidy $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD) build-fuzz fuzz/build

@@ -145,41 +145,41 @@ TEST_F(Rooms, ScoreOfAnUnknownThrowerOnlyBuzzesAndPlaysPerfect) {
 
 // ----- winning and losing ---------------------------------------------------
 
-enum class Outcome { None, Won, Lost };
+enum class RoomOutcome { None, Won, Lost };
 
 TEST_F(Rooms, WinAndLossRulesPerRoom) {
   struct Case {
     RoomKind room;
     int player, ai;  // scores before the check; the target is 2 on both sides
     bool playerDone; // the player's balls are used up and the last one stopped
-    Outcome expect;
+    RoomOutcome expect;
   };
   const Case cases[] = {
-      {kPvP, 2, 0, false, Outcome::Won},
-      {kPvP, 3, 0, false, Outcome::Won},
-      {kPvP, 0, 2, false, Outcome::Lost},
-      {kPvP, 1, 3, false, Outcome::Lost},
-      {kPvP, 2, 2, false, Outcome::Won},  // the player is tested first
-      {kPvP, 1, 1, false, Outcome::None},
+      {kPvP, 2, 0, false, RoomOutcome::Won},
+      {kPvP, 3, 0, false, RoomOutcome::Won},
+      {kPvP, 0, 2, false, RoomOutcome::Lost},
+      {kPvP, 1, 3, false, RoomOutcome::Lost},
+      {kPvP, 2, 2, false, RoomOutcome::Won},  // the player is tested first
+      {kPvP, 1, 1, false, RoomOutcome::None},
       // Exactly the target in the goal-ball room.
-      {kPvP2, 2, 0, false, Outcome::Won},
-      {kPvP2, 3, 0, false, Outcome::None},
-      {kPvP2, 0, 2, false, Outcome::Lost},
-      {kPvP2, 0, 3, false, Outcome::None},
-      {kPvP2, 3, 2, false, Outcome::Lost},  // the rival counts while the player is not exactly there
-      {kPvP2, 2, 2, false, Outcome::Won},
-      {kPvP3, 4, 0, false, Outcome::Won},
-      {kPvP3, 0, 2, false, Outcome::Lost},
-      {kPvP3, 2, 5, false, Outcome::Won},
-      {kPvP3, 1, 1, false, Outcome::None},
+      {kPvP2, 2, 0, false, RoomOutcome::Won},
+      {kPvP2, 3, 0, false, RoomOutcome::None},
+      {kPvP2, 0, 2, false, RoomOutcome::Lost},
+      {kPvP2, 0, 3, false, RoomOutcome::None},
+      {kPvP2, 3, 2, false, RoomOutcome::Lost},  // the rival counts while the player is not exactly there
+      {kPvP2, 2, 2, false, RoomOutcome::Won},
+      {kPvP3, 4, 0, false, RoomOutcome::Won},
+      {kPvP3, 0, 2, false, RoomOutcome::Lost},
+      {kPvP3, 2, 5, false, RoomOutcome::Won},
+      {kPvP3, 1, 1, false, RoomOutcome::None},
       // Solo: the rival's score never decides; running out of balls does.
-      {kPvP4, 2, 0, false, Outcome::Won},
-      {kPvP4, 2, 0, true, Outcome::Won},  // scoring with the last ball still wins
-      {kPvP4, 1, 0, true, Outcome::Lost},
-      {kPvP4, 1, 0, false, Outcome::None},
-      {kPvP4, 3, 0, false, Outcome::None},
-      {kPvP4, 3, 0, true, Outcome::Lost},
-      {kPvP4, 0, 2, false, Outcome::None},
+      {kPvP4, 2, 0, false, RoomOutcome::Won},
+      {kPvP4, 2, 0, true, RoomOutcome::Won},  // scoring with the last ball still wins
+      {kPvP4, 1, 0, true, RoomOutcome::Lost},
+      {kPvP4, 1, 0, false, RoomOutcome::None},
+      {kPvP4, 3, 0, false, RoomOutcome::None},
+      {kPvP4, 3, 0, true, RoomOutcome::Lost},
+      {kPvP4, 0, 2, false, RoomOutcome::None},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.room.type) + " " + std::to_string(c.player) + ":" + std::to_string(c.ai) +
@@ -191,12 +191,12 @@ TEST_F(Rooms, WinAndLossRulesPerRoom) {
     Frames(2);
     const int won = Count("log", "text", "玩家胜利");
     const int lost = Count("log", "text", "Ai胜利") + Count("log", "text", "游戏失败");
-    EXPECT_EQ(won, c.expect == Outcome::Won ? 1 : 0) << "decided once";
-    EXPECT_EQ(lost, c.expect == Outcome::Lost ? 1 : 0) << "decided once";
-    EXPECT_EQ(room->isDetectionWin, c.expect == Outcome::None);
-    EXPECT_EQ(playerThrower()->enabled(), c.expect == Outcome::None);
-    EXPECT_EQ(stubRival()->enabled(), c.expect == Outcome::None);
-    if (c.expect == Outcome::Lost) {
+    EXPECT_EQ(won, c.expect == RoomOutcome::Won ? 1 : 0) << "decided once";
+    EXPECT_EQ(lost, c.expect == RoomOutcome::Lost ? 1 : 0) << "decided once";
+    EXPECT_EQ(room->isDetectionWin, c.expect == RoomOutcome::None);
+    EXPECT_EQ(playerThrower()->enabled(), c.expect == RoomOutcome::None);
+    EXPECT_EQ(stubRival()->enabled(), c.expect == RoomOutcome::None);
+    if (c.expect == RoomOutcome::Lost) {
       EXPECT_EQ(Count("log", "text", "游戏失败"), std::string(c.room.type) == "PvPRoom4" ? 1 : 0);
     }
   }

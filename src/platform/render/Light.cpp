@@ -11,7 +11,7 @@ namespace Arena {
 ARENA_REGISTER_COMPONENT(Light)
 
 namespace {
-std::vector<Light*>& List() {
+std::vector<Light*>& Lights() {
   static std::vector<Light*> list;
   return list;
 }
@@ -20,17 +20,17 @@ std::vector<Light*>& List() {
 Light::~Light() { Unlist(); }
 void Light::OnEnable() {
   Renderer::Get();
-  if (std::find(List().begin(), List().end(), this) == List().end()) List().push_back(this);
+  if (std::find(Lights().begin(), Lights().end(), this) == Lights().end()) Lights().push_back(this);
 }
 void Light::OnDisable() { Unlist(); }
 void Light::OnDestroy() { Unlist(); }
 void Light::Unlist() {
-  auto& l = List();
+  auto& l = Lights();
   l.erase(std::remove(l.begin(), l.end(), this), l.end());
 }
 
 Light* Light::main() {
-  for (Light* l : List())
+  for (Light* l : Lights())
     if (l->isActiveAndEnabled()) return l;
   return nullptr;
 }

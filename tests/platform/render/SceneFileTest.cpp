@@ -17,7 +17,7 @@ using namespace Arena;
 
 namespace {
 
-constexpr float kTol = 1e-3f;
+constexpr float kFileTol = 1e-3f;
 
 struct Seen {
   Vector3 position;
@@ -45,12 +45,12 @@ void ExpectSame(const std::map<std::string, Seen>& code, const std::map<std::str
     auto it = file.find(path);
     ASSERT_NE(it, file.end()) << path << " is missing from the file";
     const Seen& f = it->second;
-    EXPECT_LT(Vector3::Distance(c.position, f.position), kTol) << path;
+    EXPECT_LT(Vector3::Distance(c.position, f.position), kFileTol) << path;
     EXPECT_EQ(c.spec.shape, f.spec.shape) << path;
-    EXPECT_NEAR(c.spec.radius, f.spec.radius, kTol) << path;
-    EXPECT_NEAR(c.spec.height, f.spec.height, kTol) << path;
-    EXPECT_LT(Vector3::Distance(c.spec.size, f.spec.size), kTol) << path;
-    EXPECT_LT(Vector3::Distance(c.spec.center, f.spec.center), kTol) << path;
+    EXPECT_NEAR(c.spec.radius, f.spec.radius, kFileTol) << path;
+    EXPECT_NEAR(c.spec.height, f.spec.height, kFileTol) << path;
+    EXPECT_LT(Vector3::Distance(c.spec.size, f.spec.size), kFileTol) << path;
+    EXPECT_LT(Vector3::Distance(c.spec.center, f.spec.center), kFileTol) << path;
     EXPECT_NEAR(c.color.r, f.color.r, 0.003f) << path;
     EXPECT_NEAR(c.color.a, f.color.a, 0.003f) << path;
   }

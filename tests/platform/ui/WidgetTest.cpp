@@ -17,7 +17,7 @@
 namespace Arena::Testing {
 namespace {
 
-constexpr float kTol = 0.01f;
+constexpr float kWidgetTol = 0.01f;
 
 class WidgetTest : public UiFixture {
  protected:
@@ -179,8 +179,8 @@ TEST_F(WidgetTest, DrawSubmitsQuadsInHierarchyOrderWithClipping) {
   EXPECT_EQ(q[0].texture, back->sprite->texture);
   // The row hangs out of the bottom of the view: clipped to it.
   EXPECT_TRUE(q[10].clipped);
-  EXPECT_NEAR(q[10].clip.y, 230, kTol);
-  EXPECT_NEAR(q[10].clip.height, 500, kTol);
+  EXPECT_NEAR(q[10].clip.y, 230, kWidgetTol);
+  EXPECT_NEAR(q[10].clip.height, 500, kWidgetTol);
   DrawList2D::Get().Clear();
   (void)row;
 }
@@ -299,7 +299,7 @@ TEST_F(WidgetTest, SliderShowsValueAndFollowsThePointer) {
   slider->onValueChanged.AddListener([&](float v) { seen = v; });
   slider->SetValue(0.25f);
   Layout();
-  EXPECT_NEAR(fill->ScreenRect().width, 100, kTol);
+  EXPECT_NEAR(fill->ScreenRect().width, 100, kWidgetTol);
   EXPECT_EQ(seen, 0.25f);
   slider->SetValue(3.0f);  // clamped
   EXPECT_EQ(slider->value(), 1.0f);
@@ -359,12 +359,12 @@ TEST_F(WidgetTest, VerticalListStacksRowsAndSizesContent) {
   for (int i = 0; i < 4; ++i) rows.push_back(MakeRect(content, "Row" + std::to_string(i), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}));
   Layout();
   Layout();  // the content's height follows on the pass after the rows settle
-  EXPECT_NEAR(content->rect().height, 20 + 4 * 50 + 3 * 10, kTol);
+  EXPECT_NEAR(content->rect().height, 20 + 4 * 50 + 3 * 10, kWidgetTol);
   for (int i = 0; i < 4; ++i) {
     Rect r = rows[i]->ScreenRect();
-    EXPECT_NEAR(r.x, 5, kTol);
-    EXPECT_NEAR(r.width, 530, kTol);
-    EXPECT_NEAR(r.yMax(), 960 - 20 - i * 60.0f, kTol) << i;
+    EXPECT_NEAR(r.x, 5, kWidgetTol);
+    EXPECT_NEAR(r.width, 530, kWidgetTol);
+    EXPECT_NEAR(r.yMax(), 960 - 20 - i * 60.0f, kWidgetTol) << i;
   }
 }
 
