@@ -1,6 +1,7 @@
 #include "platform/scene/SceneLoader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <map>
@@ -645,12 +646,28 @@ std::shared_ptr<const Json> SceneLoader::SceneFile(const std::string& name, std:
   return doc;
 }
 
-std::shared_ptr<Scene> SceneLoader::LoadFile(const std::string& name) {
+std::shared_ptr<Scene> SceneLoader::LoadFile(const std::string& name, const std::shared_ptr<const Json>& checked) {
   const std::string path = Assets::Path("scenes/" + name + ".json");
-  ParseFailure failure;
-  std::string why;
-  std::shared_ptr<const Parsed> parsed = ParsedEntry(path, failure, &why);
-  if (!parsed) throw SceneError(SceneFileError(path, failure, why));
+  std::shared_ptr<const Parsed> parsed;
+  if (checked) {
+    // The parse the check just read is still the kept one: no second read.
+    ParsedFuture kept;
+    {
+      std::lock_guard<std::mutex> lock(CacheLock());
+      auto it = Cache().find(path);
+      if (it != Cache().end()) kept = it->second;
+    }
+    if (kept.valid() && kept.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+      std::shared_ptr<const Parsed> p = kept.get();
+      if (p && &p->doc == checked.get()) parsed = std::move(p);
+    }
+  }
+  if (!parsed) {
+    ParseFailure failure;
+    std::string why;
+    parsed = ParsedEntry(path, failure, &why);
+    if (!parsed) throw SceneError(SceneFileError(path, failure, why));
+  }
   std::shared_ptr<const BuiltTree> built;
   {
     std::lock_guard<std::mutex> lock(CacheLock());

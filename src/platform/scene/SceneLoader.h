@@ -46,7 +46,11 @@ class SceneLoader {
   /// its codec read it, references as places in the tree or template
   /// names). A later load of the same text makes the same objects in the
   /// same order with the same values without reading json.
-  static std::shared_ptr<Scene> LoadFile(const std::string& name);
+  /// With checked (what SceneFile just gave for name, the check before a
+  /// switch), the file is not read again while that parse is still the kept
+  /// one: the switch builds the text its check found valid.
+  static std::shared_ptr<Scene> LoadFile(const std::string& name,
+                                         const std::shared_ptr<const nlohmann::json>& checked = nullptr);
   /// The parsed file of the named scene; nullptr and why (path and reason) when
   /// it cannot be read or is not JSON. What LoadFile builds from.
   static std::shared_ptr<const nlohmann::json> SceneFile(const std::string& name, std::string& error);

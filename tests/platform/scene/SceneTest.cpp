@@ -537,3 +537,31 @@ TEST_F(SceneFiles, InstantiateCarriesRotationsAndComponentReferencesAsAFileWould
   EXPECT_EQ(std::memcmp(&got, &viaFile, sizeof got), 0);
   EXPECT_EQ(copy->GetComponent<Linker>()->other.get(), first);
 }
+
+// A switch checks the file, unloads the old scene, then builds: the build
+// takes the parse its check read (no second read), as long as that parse is
+// still the kept one; a load without a check, or after the file was read
+// again, follows the file on disk.
+TEST_F(SceneFiles, ASwitchBuildsTheTextItsCheckRead) {
+  SceneDir files("checked");
+  auto write = [&](int count) {
+    files.Write("scenes/Kept.json", R"({"objects": [{"name": "Thrower", "components": [{"type": "Linker", "fields": {"count": )" +
+                                        std::to_string(count) + "}}]}]}");
+  };
+  auto countOf = [](const std::shared_ptr<Scene>& s) {
+    return s->roots.at(0)->GetComponent<Linker>()->count;
+  };
+  write(3);
+  std::string error;
+  auto checked = SceneLoader::SceneFile("Kept", error);
+  ASSERT_NE(checked, nullptr) << error;
+  write(4);
+  EXPECT_EQ(countOf(SceneLoader::LoadFile("Kept", checked)), 3);
+  EXPECT_EQ(countOf(SceneLoader::LoadFile("Kept", checked)), 3);  // from the built form
+  EXPECT_EQ(countOf(SceneLoader::LoadFile("Kept")), 4);           // read again: the file now
+  EXPECT_EQ(countOf(SceneLoader::LoadFile("Kept", checked)), 4);  // that parse is gone: read
+  // Through the engine: the check and the build of one switch.
+  write(5);
+  ASSERT_TRUE(Engine::Get().LoadSceneNow("Kept", &error)) << error;
+  EXPECT_EQ(GameObject::Find("Thrower")->GetComponent<Linker>()->count, 5);
+}
