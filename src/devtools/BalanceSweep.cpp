@@ -105,17 +105,28 @@ pid_t StartChild(const std::string& program, const std::vector<std::string>& arg
 // Parses the scene files of the sweep's levels, the build list (a run reads
 // it ahead after its first frame) and every template once, here, so that
 // each forked run finds them parsed (a parse is used again only while its
-// file holds the same text).
+// file holds the same text). Then builds each level's scene once and drops
+// it unwoken: its built form is kept with its parse and the templates it
+// names are built, so a run's first scene is made from the built form
+// (nothing of it awoke: no game step ran, no class-wide field was taken).
 void ParseOnce(const std::vector<LevelConfig>& table, int from, int to) {
   SceneLoader::ParseFailure failure;
   std::set<std::string> scenes;
   for (int level = from; level <= to; ++level) scenes.insert(table[level - 1].gameName);
+  const std::set<std::string> levelScenes = scenes;
   for (const std::string& scene : SceneManager::BuildList()) scenes.insert(scene);
   for (const std::string& scene : scenes) SceneLoader::ParsedFile(Assets::Path("scenes/" + scene + ".json"), failure);
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(Assets::Path("prefabs/"), ec))
     if (e.path().extension() == ".json")
       SceneLoader::ParsedFile(Assets::Path("prefabs/" + e.path().stem().string() + ".json"), failure);
+  for (const std::string& scene : levelScenes) {
+    try {
+      (void)SceneLoader::LoadFile(scene);
+    } catch (const SceneError&) {
+      // The run reports it.
+    }
+  }
 }
 
 std::string FirstLine(const std::string& path) {

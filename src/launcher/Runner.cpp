@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -343,7 +344,14 @@ int RunGame(const LaunchOptions& o) {
       // A run that goes on to other scenes (any window run; a headless one
       // with --matches) has their files parsed beside its frames from now on,
       // so a switch builds the next scene without reading it first.
-      if (!o.headless || o.matches > 0) SceneLoader::ReadAhead(SceneManager::BuildList());
+      // The scenes after the running one come first (a session goes on to
+      // the next level's scene), then the rest of the list.
+      if (!o.headless || o.matches > 0) {
+        std::vector<std::string> list = SceneManager::BuildList();
+        auto at = engine.activeScene() ? std::find(list.begin(), list.end(), engine.activeScene()->name) : list.end();
+        if (at != list.end()) std::rotate(list.begin(), at + 1, list.end());
+        SceneLoader::ReadAhead(list);
+      }
     } else if (engine.activeScene() != before && engine.activeScene()) {
       Trace::Write("scene_switch", {{"name", engine.activeScene()->name}, {"ms", MsSince(wall0)}});
     }

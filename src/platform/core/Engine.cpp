@@ -65,14 +65,10 @@ void Engine::RemoveModule(Module* m) { modules_.erase(std::remove(modules_.begin
 void Engine::Reset() {
   if (active_) {
     for (Module* m : Snapshot(modules_)) m->OnSceneUnload();
-    auto roots = active_->roots;
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) DestroyObjectTree(it->get());
+    DestroyRoots(active_->roots);
     active_->isLoaded = false;
   }
-  {
-    auto roots = persistent_->roots;
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) DestroyObjectTree(it->get());
-  }
+  DestroyRoots(persistent_->roots);
   for (auto& r : routines_) StopRoutine(r);
   active_.reset();
   persistent_ = std::make_shared<Scene>();
@@ -428,6 +424,20 @@ void Engine::FlushDestroyQueue(bool all) {
                       destroyQueue_.end());
 }
 
+void Engine::DestroyRoots(const std::vector<std::shared_ptr<GameObject>>& sceneRoots) {
+  // Last root first, each tree as DestroyObjectTree destroys it; the step
+  // lists lose the whole scene's behaviours in one walk at the end (nothing
+  // walks them in between).
+  auto roots = sceneRoots;
+  std::vector<Behaviour*> gone;
+  std::vector<Behaviour*>* outer = unlistBatch_;
+  unlistBatch_ = &gone;
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) DestroyObjectTree(it->get());
+  unlistBatch_ = outer;
+  if (outer) outer->insert(outer->end(), gone.begin(), gone.end());
+  else Unlist(gone);
+}
+
 void Engine::DestroyNow(Object* obj) {
   if (auto* go = dynamic_cast<GameObject*>(obj)) DestroyObjectTree(go);
   else if (auto* c = dynamic_cast<Component*>(obj)) DestroyComponent(c);
@@ -460,27 +470,34 @@ void Engine::DestroyObjectTree(GameObject* go) {
   if (go->activeInHierarchy()) DeactivateTree(go);
   std::vector<GameObject*> all;
   CollectAll(go, all);
-  // OnDestroy for every component that awoke, parents before children.
-  for (GameObject* g : all)
-    for (auto& c : std::vector<std::shared_ptr<Component>>(g->components())) {
+  // OnDestroy for every component that awoke, parents before children; each
+  // object's list is taken as it stands when its turn comes.
+  std::vector<std::shared_ptr<Component>> comps;
+  for (GameObject* g : all) {
+    comps.assign(g->components().begin(), g->components().end());
+    for (auto& c : comps) {
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
         b->StopAllCoroutines();
         CancelInvokes(b, nullptr);
       }
       if (c->awoken_ && !c->destroyed_) c->OnDestroyInternal();
     }
+  }
+  comps.clear();
   std::vector<Behaviour*> gone;
   for (GameObject* g : all) {
     g->destroyed_ = true;
-    GameObject::HierarchyChanged();
     for (auto& c : g->components()) {
       c->destroyed_ = true;
       if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->registered_) gone.push_back(b);
     }
   }
-  Unlist(gone);
+  GameObject::HierarchyChanged();
+  // A whole scene going takes its behaviours off the step lists in one walk.
+  if (unlistBatch_) unlistBatch_->insert(unlistBatch_->end(), gone.begin(), gone.end());
+  else Unlist(gone);
   listsDirty_ = true;
-  // Unlink from the owner: parent or scene.
+  // Unlink from the owner: parent or scene (a scene's roots go last first).
   std::shared_ptr<GameObject> self = std::static_pointer_cast<GameObject>(keep);
   if (go->parent_) {
     auto& v = go->parent_->children_;
@@ -489,7 +506,8 @@ void Engine::DestroyObjectTree(GameObject* go) {
     GameObject::HierarchyChanged();
   } else if (go->scene_) {
     auto& v = go->scene_->roots;
-    v.erase(std::remove(v.begin(), v.end(), self), v.end());
+    if (!v.empty() && v.back() == self) v.pop_back();
+    else v.erase(std::remove(v.begin(), v.end(), self), v.end());
   }
   go->SetSceneRecursive(nullptr);
   // Components keep their fields (a strong class-wide reference may still read
@@ -572,8 +590,7 @@ void Engine::ActivateScene(std::shared_ptr<Scene> scene) {
 void Engine::UnloadActive() {
   if (active_) {
     for (Module* m : Snapshot(modules_)) m->OnSceneUnload();
-    auto roots = active_->roots;
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) DestroyObjectTree(it->get());
+    DestroyRoots(active_->roots);
     active_->isLoaded = false;
   }
   // Anything queued for destruction in the old scene is gone now.

@@ -144,6 +144,9 @@ class Engine {
   void FlushDestroyQueue(bool all);
   void DestroyNow(Object* obj);
   void DestroyObjectTree(GameObject* go);
+  /// Destroys a scene's roots, last first, unlisting their behaviours at once.
+  void DestroyRoots(const std::vector<std::shared_ptr<GameObject>>& roots);
+  std::vector<Behaviour*>* unlistBatch_ = nullptr;  // set while DestroyRoots runs
   void DestroyComponent(Component* c);
   void CompactLists();
   /// Puts a behaviour that starts on the step lists.

@@ -2,6 +2,7 @@
 #include "platform/scene/ComponentRegistry.h"
 
 #include <map>
+#include <unordered_map>
 
 namespace Arena {
 
@@ -18,6 +19,11 @@ std::map<std::type_index, std::string>& ByType() {
   static std::map<std::type_index, std::string> m;
   return m;
 }
+// Copies (Instantiate) make components by type: straight to the factory.
+std::unordered_map<std::type_index, const ComponentRegistry::Factory*>& FactoryByType() {
+  static std::unordered_map<std::type_index, const ComponentRegistry::Factory*> m;
+  return m;
+}
 }  // namespace
 
 bool ComponentRegistry::Add(const std::string& name, std::type_index type, Factory make) {
@@ -26,6 +32,7 @@ bool ComponentRegistry::Add(const std::string& name, std::type_index type, Facto
   (void)it;
   (void)fresh;
   ByType()[type] = name;
+  FactoryByType()[type] = &ByName().at(name).make;
   TypeNames::Set(type, name);
   return true;
 }
@@ -35,9 +42,14 @@ std::shared_ptr<Component> ComponentRegistry::Create(const std::string& name) {
   return it == ByName().end() ? nullptr : it->second.make();
 }
 
+const ComponentRegistry::Factory* ComponentRegistry::Find(const std::string& name) {
+  auto it = ByName().find(name);
+  return it == ByName().end() ? nullptr : &it->second.make;
+}
+
 std::shared_ptr<Component> ComponentRegistry::CreateLike(const Component& c) {
-  auto it = ByType().find(typeid(c));
-  return it == ByType().end() ? nullptr : Create(it->second);
+  auto it = FactoryByType().find(typeid(c));
+  return it == FactoryByType().end() ? nullptr : (*it->second)();
 }
 
 bool ComponentRegistry::Has(const std::string& name) { return ByName().count(name) != 0; }

@@ -27,6 +27,9 @@ class ComponentRegistry {
   }
   /// A new component of the named type, or nullptr when the name is unknown.
   static std::shared_ptr<Component> Create(const std::string& name);
+  /// The factory registered under name, nullptr when the name is unknown
+  /// (kept by scene files' built forms: it stays valid for the program's life).
+  static const Factory* Find(const std::string& name);
   /// A new component of the same type as c (nullptr when unregistered).
   static std::shared_ptr<Component> CreateLike(const Component& c);
   static bool Has(const std::string& name);

@@ -22,6 +22,7 @@
 // {"prefab": "Ball"}, and null is no reference.
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -55,6 +56,7 @@ template <class T, class Enable = void>
 struct FieldCodec;
 
 class FieldTape;
+class FieldValues;
 
 class Fields {
  public:
@@ -73,7 +75,16 @@ class Fields {
   /// Instantiate's direct copy: with a tape set, a Save records the visited
   /// values on it and a Load takes them back (see FieldTape).
   void SetTape(FieldTape* tape) { tape_ = tape; }
-
+  /// A scene file's built form: with values set, a Load from json also keeps
+  /// each field's result there (Keep), and with replay set a Load takes the
+  /// kept results instead of reading json (see FieldValues).
+  void SetRecord(FieldValues* values) { record_ = values; }
+  void SetReplay(const FieldValues* values) {
+    replay_ = values;
+    replayNext_ = refNext_ = refEnd_ = 0;
+  }
+  /// Replay: every kept field was taken back.
+  bool ReplayDone() const;
 
   /// The members being read or written.
   nlohmann::json& json() { return json_; }
@@ -95,8 +106,13 @@ class Fields {
       visited_.insert(name);
       const nlohmann::json& in = source_ ? *source_ : json_;
       auto it = in.find(name);
-      if (it == in.end()) return;
+      if (it == in.end()) {
+        if (record_) KeepAbsent(name);
+        return;
+      }
+      const size_t refsBefore = record_ ? RefsKept() : 0;
       Named(name, [&] { FieldCodec<T>::Load(*it, value, *this); });
+      if (record_) Keep(name, value, *it, refsBefore);
     } else {
       json_[name] = FieldCodec<T>::Save(value, *this);
     }
@@ -119,15 +135,37 @@ class Fields {
   const nlohmann::json* source_ = nullptr;
   std::set<std::string> visited_;
   FieldTape* tape_ = nullptr;
+  FieldValues* record_ = nullptr;
+  const FieldValues* replay_ = nullptr;
+  /// Replay: the next kept reference of the field being read (what the
+  /// loader's ResolveObject answers from).
+  int32_t TakeRef();
+
+ private:
+  friend class FieldValues;
+  size_t replayNext_ = 0, refNext_ = 0, refEnd_ = 0;
+  // Defined after FieldValues.
+  size_t RefsKept() const;
+  void KeepAbsent(const char* name);
+  template <class T>
+  void Keep(const char* name, const T& value, const nlohmann::json& member, size_t refsBefore);
 };
+
+/// A field type whose copy (Instantiate) may take the value as it is, where
+/// its codec's json would carry the same value back. Another layer sets it
+/// for a type of its own whose codec says so (a shared picture).
+template <class T>
+struct FieldCopiesAsIs : std::false_type {};
 
 namespace detail {
 /// Types whose value a copy takes as it is: the codec's json would carry the
 /// same value (numbers, switches, enums, text, vectors, rects, colours, and
-/// lists of them). References, rotations (kept as euler degrees) and the
-/// types other layers add go through their codec.
+/// lists of them). References and rotations (kept as euler degrees) are
+/// carried typed by the tape; the types other layers add go through their
+/// codec unless they are FieldCopiesAsIs.
 template <class T>
-struct PlainField : std::bool_constant<(std::is_arithmetic_v<T> || std::is_enum_v<T>)> {};
+struct PlainField
+    : std::bool_constant<(std::is_arithmetic_v<T> || std::is_enum_v<T> || FieldCopiesAsIs<T>::value)> {};
 template <> struct PlainField<std::string> : std::true_type {};
 template <> struct PlainField<Vector2> : std::true_type {};
 template <> struct PlainField<Vector3> : std::true_type {};
@@ -136,29 +174,81 @@ template <> struct PlainField<Rect> : std::true_type {};
 template <> struct PlainField<Color> : std::true_type {};
 template <class T> struct PlainField<std::vector<T>> : PlainField<T> {};
 template <class T, size_t N> struct PlainField<std::array<T, N>> : PlainField<T> {};
+
+/// References a tape carries as the objects they name.
+template <class T>
+struct RefField : std::false_type {};
+template <class T>
+struct RefField<Ref<T>> : std::true_type {};
+template <class T>
+struct RefList : std::false_type {};
+template <class T>
+struct RefList<std::vector<Ref<T>>> : std::true_type {};
 }  // namespace detail
 
 /// Carries one component's fields to its copy (Instantiate) without a json
 /// document in between: the original's Reflect (a Save) records each value,
 /// the copy's Reflect (a Load) takes them back, matched by name, in order.
-/// Plain values are copied as they are; everything else goes through its
-/// codec's json with the two Fields (so a reference into the copied tree
-/// still lands on the copy). A name the copy visits that was not recorded is
-/// left as it is, as a member absent from a file.
+/// Plain values are copied as they are, references as the objects they name
+/// (the copy's Fields maps objects of the copied tree to their copies, as
+/// its ResolveObject would), rotations as the euler degrees a file would
+/// hold; everything else goes through its codec's json with the two Fields.
+/// A name the copy visits that was not recorded is left as it is, as a
+/// member absent from a file. Clear() makes it ready for the next component
+/// (keeping its room).
 class FieldTape {
  public:
+  /// What a reference recorded on the tape lands on in the copy.
+  using Remap = GameObject* (*)(const void* context, GameObject* original);
+  void SetRemap(Remap remap, const void* context) {
+    remap_ = remap;
+    context_ = context;
+  }
+  void Clear() {
+    slots_.clear();
+    next_ = 0;
+    bytes_.clear();
+    strings_.clear();
+    objects_.clear();
+    refs_.clear();
+    json_.clear();
+  }
+
   template <class T>
   void Record(const char* name, const T& value, Fields& f) {
-    Slot s{name, Kind::Json, 0};
-    if constexpr (detail::PlainField<T>::value && std::is_trivially_copyable_v<T>) {
+    Slot s{name, Kind::Json, 0, 0};
+    if constexpr (std::is_same_v<T, std::string>) {
+      s.kind = Kind::String;
+      s.index = strings_.size();
+      strings_.push_back(value);
+    } else if constexpr (detail::PlainField<T>::value && std::is_trivially_copyable_v<T>) {
       s.kind = Kind::Bytes;
-      s.index = bytes_.size();
-      bytes_.resize(bytes_.size() + sizeof(T));
-      std::memcpy(bytes_.data() + s.index, &value, sizeof(T));
+      PutBytes(s, &value, sizeof(T));
     } else if constexpr (detail::PlainField<T>::value) {
       s.kind = Kind::Object;
       s.index = objects_.size();
       objects_.push_back(std::make_shared<T>(value));
+    } else if constexpr (std::is_same_v<T, Quaternion>) {
+      // A file holds euler degrees: the copy gets the rotation they make.
+      const Vector3 e = value.eulerAngles();
+      if (std::isfinite(e.x) && std::isfinite(e.y) && std::isfinite(e.z)) {
+        const Quaternion q = Quaternion::Euler(e);
+        s.kind = Kind::Bytes;
+        PutBytes(s, &q, sizeof q);
+      } else {
+        s.index = json_.size();
+        json_.push_back(FieldCodec<T>::Save(value, f));
+      }
+    } else if constexpr (detail::RefField<T>::value) {
+      s.kind = Kind::Ref;
+      s.index = refs_.size();
+      s.count = 1;
+      refs_.push_back(RefTarget(value));
+    } else if constexpr (detail::RefList<T>::value) {
+      s.kind = Kind::Ref;
+      s.index = refs_.size();
+      s.count = value.size();
+      for (const auto& r : value) refs_.push_back(RefTarget(r));
     } else {
       s.index = json_.size();
       json_.push_back(FieldCodec<T>::Save(value, f));
@@ -170,25 +260,81 @@ class FieldTape {
   void Play(const char* name, T& value, Fields& f) {
     const Slot* s = Find(name);
     if (!s) return;
-    if constexpr (detail::PlainField<T>::value && std::is_trivially_copyable_v<T>) {
+    if constexpr (std::is_same_v<T, std::string>) {
+      if (s->kind == Kind::String) value = strings_[s->index];
+    } else if constexpr (detail::PlainField<T>::value && std::is_trivially_copyable_v<T>) {
       if (s->kind == Kind::Bytes) std::memcpy(&value, bytes_.data() + s->index, sizeof(T));
     } else if constexpr (detail::PlainField<T>::value) {
       if (s->kind == Kind::Object) value = *static_cast<const T*>(objects_[s->index].get());
+    } else if constexpr (std::is_same_v<T, Quaternion>) {
+      if (s->kind == Kind::Bytes) std::memcpy(&value, bytes_.data() + s->index, sizeof(T));
+      else if (s->kind == Kind::Json) FieldCodec<T>::Load(json_[s->index], value, f);
+    } else if constexpr (detail::RefField<T>::value) {
+      if (s->kind == Kind::Ref) value = Land<T>(refs_[s->index]);
+    } else if constexpr (detail::RefList<T>::value) {
+      if (s->kind == Kind::Ref) {
+        T out(s->count);
+        for (size_t i = 0; i < s->count; ++i) {
+          try {
+            out[i] = Land<typename T::value_type>(refs_[s->index + i]);
+          } catch (const FieldError& e) {
+            throw FieldError("element " + std::to_string(i) + ": " + e.what());
+          }
+        }
+        value = std::move(out);
+      }
     } else {
       if (s->kind == Kind::Json) FieldCodec<T>::Load(json_[s->index], value, f);
     }
   }
 
  private:
-  enum class Kind { Bytes, Object, Json };
+  enum class Kind { Bytes, String, Object, Ref, Json };
   struct Slot {
     const char* name;
     Kind kind;
     size_t index;
+    size_t count;
   };
+  // A reference as the original holds it: the object it names, and for a
+  // component reference the component (its type name goes in an error).
+  struct Target {
+    GameObject* object;
+    const Component* component;
+  };
+  template <class R>
+  static Target RefTarget(const R& r) {
+    if constexpr (std::is_same_v<R, Ref<GameObject>>) {
+      return {r.get(), nullptr};
+    } else {
+      const auto* c = r.get();
+      return {c ? c->gameObject() : nullptr, c};
+    }
+  }
+  template <class R>
+  R Land(const Target& t) const {
+    if (!t.object) return R(nullptr);
+    GameObject* g = remap_ ? remap_(context_, t.object) : t.object;
+    if (!g) return R(nullptr);
+    if constexpr (std::is_same_v<R, Ref<GameObject>>) {
+      return R(g);
+    } else {
+      using C = std::remove_pointer_t<decltype(std::declval<R>().get())>;
+      C* c = g->GetComponent<C>();
+      if (!c) throw FieldError("object '" + g->Path() + "' has no component \"" + t.component->TypeName() + "\"");
+      return R(c);
+    }
+  }
+  void PutBytes(Slot& s, const void* p, size_t n) {
+    s.index = bytes_.size();
+    bytes_.resize(bytes_.size() + n);
+    std::memcpy(bytes_.data() + s.index, p, n);
+  }
   // The next slot when the visits match (they nearly always do), else by name.
   const Slot* Find(const char* name) {
-    if (next_ < slots_.size() && std::strcmp(slots_[next_].name, name) == 0) return &slots_[next_++];
+    if (next_ < slots_.size() &&
+        (slots_[next_].name == name || std::strcmp(slots_[next_].name, name) == 0))
+      return &slots_[next_++];
     for (const Slot& s : slots_)
       if (std::strcmp(s.name, name) == 0) return &s;
     return nullptr;
@@ -196,12 +342,120 @@ class FieldTape {
   std::vector<Slot> slots_;
   size_t next_ = 0;
   std::vector<unsigned char> bytes_;
+  std::vector<std::string> strings_;
   std::vector<std::shared_ptr<void>> objects_;
+  std::vector<Target> refs_;
   std::vector<nlohmann::json> json_;
+  Remap remap_ = nullptr;
+  const void* context_ = nullptr;
 };
+
+/// One component's fields as a scene file set them, kept after the file's
+/// first build (SceneLoader's built form), so later builds of the same file
+/// set the same values without reading json. Recorded during a json load
+/// (Fields::SetRecord): for each visited field, in visit order, either
+/// "absent" (the file does not name it: the value stays as it is), the
+/// typed value the codec produced (when reading it resolved no reference),
+/// or the json member itself with the objects its references resolved to
+/// (the codec reads it again, and the loader answers each reference from
+/// the list). Replayed with Fields::SetReplay into a new component of the
+/// same type whose earlier fields were set the same way, so each codec
+/// would have produced the same value. A replay that visits other names or
+/// types than the recording throws ReplayMismatch (the loader then builds
+/// from json).
+class FieldValues {
+ public:
+  /// A replay that does not follow its recording.
+  struct ReplayMismatch : std::runtime_error {
+    using std::runtime_error::runtime_error;
+  };
+  /// The references a recording resolved, in order, as the loader names them
+  /// (the loader's ResolveObject appends while recording).
+  std::vector<int32_t>& refs() { return refs_; }
+  size_t size() const { return slots_.size(); }
+
+  void KeepAbsent(const char* name) { slots_.push_back({name, Kind::Absent, nullptr, nullptr, nullptr, 0, 0}); }
+  template <class T>
+  void Keep(const char* name, const T& value, const nlohmann::json& member, size_t refsBefore) {
+    Slot s{name, Kind::Json, TypeKey<T>(), nullptr, &member, static_cast<uint32_t>(refsBefore),
+           static_cast<uint32_t>(refs_.size())};
+    if constexpr (std::is_copy_constructible_v<T> && std::is_copy_assignable_v<T>) {
+      if (s.refEnd == s.refBegin) {
+        s.kind = Kind::Value;
+        s.value = std::make_shared<T>(value);
+      }
+    }
+    slots_.push_back(std::move(s));
+  }
+
+  /// Replay of one field (Fields::operator() with a replay set).
+  template <class T>
+  void Set(const char* name, T& value, Fields& f) const;
+
+ private:
+  friend class Fields;
+  enum class Kind : uint8_t { Absent, Value, Json };
+  struct Slot {
+    const char* name;
+    Kind kind;
+    const void* type;
+    std::shared_ptr<void> value;   // Value: a T
+    const nlohmann::json* member;  // Json: in the kept parse of the file
+    uint32_t refBegin, refEnd;     // Json: its references in refs_
+  };
+  template <class T>
+  static const void* TypeKey() {
+    static const char key = 0;
+    return &key;
+  }
+  std::vector<Slot> slots_;
+  std::vector<int32_t> refs_;
+};
+
+inline size_t Fields::RefsKept() const { return record_->refs().size(); }
+inline bool Fields::ReplayDone() const { return replay_ && replayNext_ == replay_->size(); }
+inline int32_t Fields::TakeRef() {
+  if (!replay_ || refNext_ >= refEnd_)
+    throw FieldValues::ReplayMismatch("a field resolved more references than when it was kept");
+  return replay_->refs_[refNext_++];
+}
+inline void Fields::KeepAbsent(const char* name) { record_->KeepAbsent(name); }
+template <class T>
+void Fields::Keep(const char* name, const T& value, const nlohmann::json& member, size_t refsBefore) {
+  record_->Keep(name, value, member, refsBefore);
+}
+
+template <class T>
+void FieldValues::Set(const char* name, T& value, Fields& f) const {
+  if (f.replayNext_ >= slots_.size()) throw ReplayMismatch(std::string("field '") + name + "' was not kept");
+  const Slot& s = slots_[f.replayNext_++];
+  if (s.name != name && std::strcmp(s.name, name) != 0)
+    throw ReplayMismatch(std::string("field '") + name + "' where '" + s.name + "' was kept");
+  if (s.kind == Kind::Absent) return;
+  if (s.type != TypeKey<T>()) throw ReplayMismatch(std::string("field '") + name + "' changed its type");
+  if constexpr (std::is_copy_constructible_v<T> && std::is_copy_assignable_v<T>) {
+    if (s.kind == Kind::Value) {
+      value = *static_cast<const T*>(s.value.get());
+      return;
+    }
+  }
+  f.refNext_ = s.refBegin;
+  f.refEnd_ = s.refEnd;
+  try {
+    FieldCodec<T>::Load(*s.member, value, f);
+  } catch (const nlohmann::json::exception& e) {
+    throw FieldError(std::string("field '") + name + "': " + e.what());
+  } catch (const FieldError& e) {
+    throw FieldError(std::string("field '") + name + "': " + e.what());
+  }
+}
 
 template <class T>
 void Fields::operator()(const char* name, T& value) {
+  if (replay_) {
+    replay_->Set(name, value, *this);
+    return;
+  }
   if (!tape_) {
     Visit(name, value);
     return;

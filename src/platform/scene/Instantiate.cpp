@@ -1,22 +1,33 @@
 #include "platform/scene/Instantiate.h"
 
-#include <map>
+#include <unordered_map>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Fields.h"
+#include "platform/scene/SceneLoader.h"
 
 namespace Arena {
 
 namespace {
 using Json = nlohmann::json;
 
-// Saves references as object ids, remembering which object each id was.
+// Objects of the copied tree and their copies.
+using Remap = std::unordered_map<const GameObject*, GameObject*>;
+
+GameObject* Remapped(const void* context, GameObject* original) {
+  const Remap& remap = *static_cast<const Remap*>(context);
+  auto m = remap.find(original);
+  return m != remap.end() ? m->second : original;
+}
+
+// Saves references as object ids, remembering which object each id was
+// (the references a tape carries as json: inside other layers' types).
 class CopyOut : public Fields {
  public:
-  explicit CopyOut(std::map<int64_t, GameObject*>& seen) : Fields(Mode::Save), seen_(seen) {}
+  explicit CopyOut(std::unordered_map<int64_t, GameObject*>& seen) : Fields(Mode::Save), seen_(seen) {}
   GameObject* ResolveObject(const Json&) override { return nullptr; }
   Json RefToJson(const GameObject* obj) override {
     if (!obj) return nullptr;
@@ -25,28 +36,25 @@ class CopyOut : public Fields {
   }
 
  private:
-  std::map<int64_t, GameObject*>& seen_;
+  std::unordered_map<int64_t, GameObject*>& seen_;
 };
 
 // Loads references by id: objects inside the copied tree become their copies.
 class CopyIn : public Fields {
  public:
-  CopyIn(Json members, const std::map<int64_t, GameObject*>& seen, const std::map<const GameObject*, GameObject*>& remap)
-      : Fields(Mode::Load), seen_(seen), remap_(remap) {
-    json_ = std::move(members);
-  }
+  CopyIn(const std::unordered_map<int64_t, GameObject*>& seen, const Remap& remap)
+      : Fields(Mode::Load), seen_(seen), remap_(remap) {}
   GameObject* ResolveObject(const Json& ref) override {
     if (ref.is_null()) return nullptr;
     auto it = seen_.find(ref["id"].get<int64_t>());
     if (it == seen_.end()) return nullptr;
-    auto m = remap_.find(it->second);
-    return m != remap_.end() ? m->second : it->second;
+    return Remapped(&remap_, it->second);
   }
   Json RefToJson(const GameObject*) override { return nullptr; }
 
  private:
-  const std::map<int64_t, GameObject*>& seen_;
-  const std::map<const GameObject*, GameObject*>& remap_;
+  const std::unordered_map<int64_t, GameObject*>& seen_;
+  const Remap& remap_;
 };
 
 struct Pair {
@@ -54,9 +62,9 @@ struct Pair {
   Component* to;
 };
 
-std::shared_ptr<GameObject> CloneTree(const GameObject* src, std::map<const GameObject*, GameObject*>& remap,
-                                      std::vector<Pair>& pairs) {
+std::shared_ptr<GameObject> CloneTree(const GameObject* src, Remap& remap, std::vector<Pair>& pairs) {
   auto copy = GameObject::CreateDetached(src->name);
+  SceneLoader::Reserve(copy.get(), src->components().size(), src->children().size());
   copy->tag = src->tag;
   copy->layer = src->layer;
   copy->SetActive(src->activeSelf());
@@ -85,10 +93,7 @@ std::shared_ptr<GameObject> CloneTree(const GameObject* src, std::map<const Game
     pairs.push_back({c.get(), made.get()});
     copy->AttachComponent(std::move(made));
   }
-  for (auto& ch : src->children()) {
-    auto kid = CloneTree(ch.get(), remap, pairs);
-    kid->transform()->SetParent(copy->transform(), false);
-  }
+  for (auto& ch : src->children()) SceneLoader::AdoptChild(copy.get(), CloneTree(ch.get(), remap, pairs));
   return copy;
 }
 }  // namespace
@@ -98,29 +103,30 @@ GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPosit
     Debug::LogError("Instantiate: the original is null");
     return nullptr;
   }
-  std::map<const GameObject*, GameObject*> remap;
+  Remap remap;
   std::vector<Pair> pairs;
   auto copy = CloneTree(original, remap, pairs);
   copy->name = original->name + "(Clone)";
   // Fields after every object exists, so references inside the tree resolve.
-  std::map<int64_t, GameObject*> seen;
+  // One tape and one pair of Fields carry every component across.
+  std::unordered_map<int64_t, GameObject*> seen;
+  FieldTape tape;
+  tape.SetRemap(&Remapped, &remap);
+  CopyOut out(seen);
+  out.SetTape(&tape);
+  CopyIn in(seen, remap);
+  in.SetTape(&tape);
   for (Pair& p : pairs) {
-    FieldTape tape;
-    CopyOut out(seen);
-    out.SetTape(&tape);
+    tape.Clear();
     p.from->Reflect(out);
-    CopyIn in(Json::object(), seen, remap);
-    in.SetTape(&tape);
     p.to->Reflect(in);
   }
   Vector3 wp = original->transform()->position();
   Quaternion wr = original->transform()->rotation();
   GameObject* raw = copy.get();
   if (parent && parent->gameObject()) {
-    GameObject* p = parent->gameObject();
     // Attach without activating first, then place, then wake the tree.
     copy->transform()->SetParent(parent, false);
-    (void)p;
   } else {
     Scene* s = Engine::Get().activeScene();
     if (!s) {

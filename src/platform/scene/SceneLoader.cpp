@@ -1,11 +1,13 @@
 #include "platform/scene/SceneLoader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Assets.h"
@@ -29,15 +31,76 @@ struct Pending {
   std::string where;  // "object 'A/B': component 'Type'"
 };
 
+// What a file's first build did, in order, so that later builds of the same
+// parse do the same without reading json (see SceneLoader::LoadFile).
+struct BuiltTree {
+  struct Comp {
+    const ComponentRegistry::Factory* make;
+    int8_t enabled;  // -1: the file does not say
+  };
+  struct Obj {
+    std::string name, tag;
+    bool hasTag = false, hasActive = false, active = true, hasLayer = false, hasTransform = false;
+    int layer = 0;
+    const ComponentRegistry::Factory* transformType = nullptr;  // a RectTransform...
+    Vector3 position, scale;
+    Quaternion rotation;
+    uint32_t compCount = 0, childCount = 0;
+  };
+  struct Fields {
+    uint32_t object;
+    int32_t component;  // index into comps; -1: the object's transform
+    std::string where;
+    FieldValues values;
+  };
+  std::string sceneName;
+  bool hasSceneName = false;
+  std::vector<Obj> objects;  // in the order they were made: depth first, parents first
+  std::vector<Comp> comps;   // in the order they were made
+  std::vector<Fields> fields;  // in the order they were loaded
+  std::vector<std::string> prefabs;  // template names references name (as -2 - index)
+  size_t rootCount = 0;
+};
+
+// While a first build records its built form: which object has which index.
+struct Recorder {
+  BuiltTree& tree;
+  std::unordered_map<const GameObject*, int32_t> index;
+};
+
 std::string ObjectWhere(const std::string& path) { return "object '" + path + "'"; }
 
 // Looks references up among the roots of the tree being built.
 class LoadFields : public Fields {
  public:
-  LoadFields(const Json& members, const std::vector<GameObject*>& roots) : Fields(Mode::Load), roots_(roots) {
+  LoadFields(const Json& members, const std::vector<GameObject*>& roots, Recorder* rec = nullptr,
+             FieldValues* values = nullptr)
+      : Fields(Mode::Load), roots_(roots), rec_(rec) {
     source_ = &members;
+    if (values) SetRecord(values);
   }
   GameObject* ResolveObject(const Json& ref) override {
+    GameObject* found = Resolve(ref);
+    if (rec_ && record_) record_->refs().push_back(Symbol(ref, found));
+    return found;
+  }
+  Json RefToJson(const GameObject*) override { return nullptr; }
+
+ private:
+  // How the built form names what a reference resolved to: an object of the
+  // tree by index, -1 for none, -2 - k for the k-th template name.
+  int32_t Symbol(const Json& ref, GameObject* found) {
+    if (!found) return -1;
+    if (auto p = ref.find("prefab"); p != ref.end()) {
+      const std::string& name = p->get_ref<const std::string&>();
+      auto& names = rec_->tree.prefabs;
+      auto at = std::find(names.begin(), names.end(), name);
+      if (at == names.end()) at = names.insert(names.end(), name);
+      return -2 - static_cast<int32_t>(at - names.begin());
+    }
+    return rec_->index.at(found);
+  }
+  GameObject* Resolve(const Json& ref) {
     if (ref.is_null()) return nullptr;
     if (!ref.is_object()) throw FieldError("expected a reference {\"ref\": path} or null, got " + ref.dump());
     if (auto p = ref.find("prefab"); p != ref.end()) {
@@ -59,10 +122,30 @@ class LoadFields : public Fields {
     }
     throw FieldError("reference to missing object '" + path + "'");
   }
+  const std::vector<GameObject*>& roots_;
+  Recorder* rec_;
+};
+
+// Sets a built form's kept fields: references name objects of the new tree.
+class ReplayFields : public Fields {
+ public:
+  ReplayFields(const std::vector<std::shared_ptr<GameObject>>& objects, const BuiltTree& tree)
+      : Fields(Mode::Load), objects_(objects), tree_(tree) {}
+  GameObject* ResolveObject(const Json&) override {
+    const int32_t s = TakeRef();
+    if (s == -1) return nullptr;
+    if (s >= 0) return objects_.at(static_cast<size_t>(s)).get();
+    // A template by name, as a file's reference finds it each time.
+    const std::string& name = tree_.prefabs.at(static_cast<size_t>(-2 - s));
+    GameObject* t = Prefabs::Get(name);
+    if (!t) throw FieldError("no prefab '" + name + "'");
+    return t;
+  }
   Json RefToJson(const GameObject*) override { return nullptr; }
 
  private:
-  const std::vector<GameObject*>& roots_;
+  const std::vector<std::shared_ptr<GameObject>>& objects_;
+  const BuiltTree& tree_;
 };
 
 // Writes references as paths (or prefab names) for files and --dump-scene.
@@ -98,7 +181,7 @@ void CheckMembers(const Json& j, std::initializer_list<const char*> allowed, con
 }
 
 std::shared_ptr<GameObject> BuildObject(const Json& j, const std::string& parentPath, std::vector<Pending>& pending,
-                                        int depth = 1) {
+                                        Recorder* rec, int depth = 1) {
   if (!j.is_object()) throw SceneError("object under '" + parentPath + "' is not a JSON object");
   if (depth > SceneLoader::kMaxObjectDepth)
     throw SceneError(ObjectWhere(parentPath) + ": children nested deeper than " +
@@ -113,18 +196,33 @@ std::shared_ptr<GameObject> BuildObject(const Json& j, const std::string& parent
   CheckMembers(j, {"name", "tag", "active", "layer", "transform", "components", "children"}, where);
 
   auto go = GameObject::CreateDetached(name);
+  BuiltTree::Obj* ro = nullptr;
+  size_t roIndex = 0;
+  if (rec) {
+    roIndex = rec->tree.objects.size();
+    rec->index[go.get()] = static_cast<int32_t>(roIndex);
+    rec->tree.objects.emplace_back();
+    ro = &rec->tree.objects.back();
+    ro->name = name;
+  }
+  // The built form is a vector that grows below: reached by index from here on.
+  auto built = [&]() -> BuiltTree::Obj& { return rec->tree.objects[roIndex]; };
+  (void)ro;
   if (auto t = j.find("tag"); t != j.end()) {
     if (!t->is_string()) throw SceneError(where + ": tag must be a string");
     go->tag = t->get<std::string>();
+    if (rec) built().hasTag = true, built().tag = go->tag;
   }
   if (auto a = j.find("active"); a != j.end()) {
     if (!a->is_boolean()) throw SceneError(where + ": active must be true or false");
     go->SetActive(a->get<bool>());
+    if (rec) built().hasActive = true, built().active = a->get<bool>();
   }
   if (auto l = j.find("layer"); l != j.end()) {
     if (!l->is_number_integer() || l->get<long long>() < 0 || l->get<long long>() > 31)
       throw SceneError(where + ": layer must be an integer from 0 to 31");
     go->layer = l->get<int>();
+    if (rec) built().hasLayer = true, built().layer = go->layer;
   }
   if (auto t = j.find("transform"); t != j.end()) {
     if (!t->is_object()) throw SceneError(where + ": transform must be an object");
@@ -135,14 +233,22 @@ std::shared_ptr<GameObject> BuildObject(const Json& j, const std::string& parent
       auto asTransform = std::dynamic_pointer_cast<Transform>(made);
       if (!asTransform) throw SceneError(where + ": transform type '" + type + "' is not a registered transform");
       go->ReplaceTransform(asTransform);
+      if (rec) built().transformType = ComponentRegistry::Find(type);
     }
     Transform* tr = go->transform();
     tr->SetLocalPosition(ReadVec3(*t, "position", Vector3::zero(), where));
     tr->SetLocalRotation(Quaternion::Euler(ReadVec3(*t, "rotation", Vector3::zero(), where)));
     tr->SetLocalScale(ReadVec3(*t, "scale", Vector3::one(), where));
+    if (rec) {
+      built().hasTransform = true;
+      built().position = tr->localPosition();
+      built().rotation = tr->localRotation();
+      built().scale = tr->localScale();
+    }
     if (auto f = t->find("fields"); f != t->end()) {
       if (!f->is_object()) throw SceneError(where + ": transform fields must be an object");
       pending.push_back({tr, &*f, where + ": transform"});
+      if (rec) rec->tree.fields.push_back({static_cast<uint32_t>(roIndex), -1, where + ": transform", {}});
     }
   }
   if (auto cs = j.find("components"); cs != j.end()) {
@@ -157,31 +263,44 @@ std::shared_ptr<GameObject> BuildObject(const Json& j, const std::string& parent
       if (!c) throw SceneError(where + ": unknown component type '" + type + "'");
       if (dynamic_cast<Transform*>(c.get()))
         throw SceneError(cwhere + ": a transform goes in the object's \"transform\" member");
+      int8_t enabled = -1;
       if (auto e = cj.find("enabled"); e != cj.end()) {
         if (!e->is_boolean()) throw SceneError(cwhere + ": enabled must be true or false");
+        enabled = e->get<bool>() ? 1 : 0;
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->SetEnabled(e->get<bool>());
       }
       Component* raw = c.get();
       go->AttachComponent(std::move(c));
+      if (rec) {
+        rec->tree.comps.push_back({ComponentRegistry::Find(type), enabled});
+        ++built().compCount;
+      }
       if (auto f = cj.find("fields"); f != cj.end()) {
         if (!f->is_object()) throw SceneError(cwhere + ": fields must be an object");
         pending.push_back({raw, &*f, cwhere});
+        if (rec)
+          rec->tree.fields.push_back(
+              {static_cast<uint32_t>(roIndex), static_cast<int32_t>(rec->tree.comps.size() - 1), cwhere, {}});
       }
     }
   }
   if (auto ch = j.find("children"); ch != j.end()) {
     if (!ch->is_array()) throw SceneError(where + ": children must be an array");
     for (const Json& cj : *ch) {
-      auto child = BuildObject(cj, path, pending, depth + 1);
-      child->transform()->SetParent(go->transform(), false);
+      auto child = BuildObject(cj, path, pending, rec, depth + 1);
+      SceneLoader::AdoptChild(go.get(), std::move(child));
+      if (rec) ++built().childCount;
     }
   }
   return go;
 }
 
-void LoadPendingFields(std::vector<Pending>& pending, const std::vector<GameObject*>& roots) {
-  for (Pending& p : pending) {
-    LoadFields f(*p.fields, roots);
+// Pending fields and the built form's field records are made side by side:
+// the i-th of each is the same component.
+void LoadPendingFields(std::vector<Pending>& pending, const std::vector<GameObject*>& roots, Recorder* rec) {
+  for (size_t i = 0; i < pending.size(); ++i) {
+    Pending& p = pending[i];
+    LoadFields f(*p.fields, roots, rec, rec ? &rec->tree.fields[i].values : nullptr);
     try {
       p.component->Reflect(f);
     } catch (const FieldError& e) {
@@ -190,6 +309,65 @@ void LoadPendingFields(std::vector<Pending>& pending, const std::vector<GameObje
     for (auto& [k, v] : p.fields->items())
       if (!f.visited().count(k)) throw SceneError(p.where + ": unknown field '" + k + "'");
   }
+}
+
+// A new tree made as the recorded build made its own: the same objects and
+// components made in the same order, the same values set in the same order.
+// Throws SceneError as a build from json would (a template a reference names
+// is gone), FieldValues::ReplayMismatch when a component's fields do not
+// follow their recording.
+std::vector<std::shared_ptr<GameObject>> Replay(const BuiltTree& tree) {
+  const size_t n = tree.objects.size();
+  std::vector<std::shared_ptr<GameObject>> objects;
+  objects.reserve(n);
+  std::vector<Component*> comps;
+  comps.reserve(tree.comps.size());
+  // Parents whose children are still being made, with how many are left.
+  std::vector<std::pair<GameObject*, uint32_t>> open;
+  size_t nextComp = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const BuiltTree::Obj& o = tree.objects[i];
+    auto go = GameObject::CreateDetached(o.name);
+    SceneLoader::Reserve(go.get(), 1 + o.compCount, o.childCount);
+    if (o.hasTag) go->tag = o.tag;
+    if (o.hasActive) go->SetActive(o.active);
+    if (o.hasLayer) go->layer = o.layer;
+    if (o.hasTransform) {
+      if (o.transformType) go->ReplaceTransform(std::static_pointer_cast<Transform>((*o.transformType)()));
+      Transform* tr = go->transform();
+      tr->SetLocalPosition(o.position);
+      tr->SetLocalRotation(o.rotation);
+      tr->SetLocalScale(o.scale);
+    }
+    for (uint32_t k = 0; k < o.compCount; ++k) {
+      const BuiltTree::Comp& bc = tree.comps[nextComp++];
+      auto c = (*bc.make)();
+      if (bc.enabled >= 0)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->SetEnabled(bc.enabled != 0);
+      comps.push_back(c.get());
+      go->AttachComponent(std::move(c));
+    }
+    GameObject* raw = go.get();
+    while (!open.empty() && open.back().second == 0) open.pop_back();
+    if (!open.empty()) {
+      --open.back().second;
+      SceneLoader::AdoptChild(open.back().first, go);
+    }
+    objects.push_back(std::move(go));
+    if (o.childCount) open.push_back({raw, o.childCount});
+  }
+  ReplayFields f(objects, tree);
+  for (const BuiltTree::Fields& bf : tree.fields) {
+    Component* c = bf.component < 0 ? objects[bf.object]->transform() : comps[static_cast<size_t>(bf.component)];
+    f.SetReplay(&bf.values);
+    try {
+      c->Reflect(f);
+    } catch (const FieldError& e) {
+      throw SceneError(bf.where + ": " + e.what());
+    }
+    if (!f.ReplayDone()) throw FieldValues::ReplayMismatch(bf.where + ": fewer fields than were kept");
+  }
+  return objects;
 }
 
 Json DumpObject(const GameObject* g) {
@@ -231,6 +409,10 @@ struct Parsed {
   std::string text;
   Json doc;           // discarded: not JSON
   std::string error;  // why it is discarded
+  // A scene file's built form, once it was built (under CacheLock): it lives
+  // and goes with this parse, so a file that now holds other text is built
+  // from its json again.
+  mutable std::shared_ptr<const BuiltTree> built;
 };
 using ParsedFuture = std::shared_future<std::shared_ptr<const Parsed>>;
 std::mutex& CacheLock() {
@@ -292,12 +474,16 @@ std::shared_ptr<const Json> SceneLoader::ParseText(std::string text, std::string
   return std::shared_ptr<const Json>(p, &p->doc);
 }
 
-std::shared_ptr<const Json> SceneLoader::ParsedFile(const std::string& path, ParseFailure& failure, std::string* why) {
-  failure = ParseFailure::None;
+namespace {
+// The kept parse of the file at path (parsed now when there is none for its
+// text); nullptr, and why, when it cannot be read.
+std::shared_ptr<const Parsed> ParsedEntry(const std::string& path, SceneLoader::ParseFailure& failure,
+                                          std::string* why) {
+  failure = SceneLoader::ParseFailure::None;
   std::string text;
   std::string unreadable;
   if (!Assets::ReadFile(path, text, &unreadable)) {
-    failure = ParseFailure::Unreadable;
+    failure = SceneLoader::ParseFailure::Unreadable;
     if (why) *why = unreadable;
     return nullptr;
   }
@@ -316,10 +502,61 @@ std::shared_ptr<const Json> SceneLoader::ParsedFile(const std::string& path, Par
     Cache()[path] = done.get_future().share();
   }
   if (p->doc.is_discarded()) {
-    failure = ParseFailure::NotJson;
+    failure = SceneLoader::ParseFailure::NotJson;
     if (why) *why = p->error.empty() ? "not valid JSON" : p->error;
     return nullptr;
   }
+  return p;
+}
+
+std::string SceneFileError(const std::string& path, SceneLoader::ParseFailure failure, const std::string& why) {
+  return path + ": " +
+         (failure == SceneLoader::ParseFailure::Unreadable ? "cannot read the scene file (" + why + ")" : why);
+}
+
+// A scene from its file's json; with rec, what the build did is recorded.
+std::shared_ptr<Scene> BuildScene(const Json& doc, const std::string& file, Recorder* rec) {
+  try {
+    if (!doc.is_object()) throw SceneError("the file is not a JSON object");
+    CheckMembers(doc, {"name", "objects"}, "scene");
+    auto scene = std::make_shared<Scene>();
+    if (auto n = doc.find("name"); n != doc.end() && n->is_string()) scene->name = n->get<std::string>();
+    auto objs = doc.find("objects");
+    if (objs == doc.end() || !objs->is_array()) throw SceneError("scene needs an \"objects\" array");
+    std::vector<Pending> pending;
+    std::vector<std::shared_ptr<GameObject>> roots;
+    for (const Json& oj : *objs) roots.push_back(BuildObject(oj, "", pending, rec));
+    std::vector<GameObject*> rootPtrs;
+    for (auto& r : roots) rootPtrs.push_back(r.get());
+    LoadPendingFields(pending, rootPtrs, rec);
+    for (auto& r : roots) scene->AddRoot(r);
+    if (rec) {
+      rec->tree.sceneName = scene->name;
+      rec->tree.rootCount = roots.size();
+    }
+    return scene;
+  } catch (const SceneError& e) {
+    throw SceneError(file + ": " + e.what());
+  }
+}
+
+// The same scene from its built form (FieldValues::ReplayMismatch: build it from json).
+std::shared_ptr<Scene> ReplayScene(const BuiltTree& tree, const std::string& file) {
+  try {
+    auto scene = std::make_shared<Scene>();
+    scene->name = tree.sceneName;
+    for (auto& obj : Replay(tree))
+      if (!obj->parentObject()) scene->AddRoot(std::move(obj));
+    return scene;
+  } catch (const SceneError& e) {
+    throw SceneError(file + ": " + e.what());
+  }
+}
+}  // namespace
+
+std::shared_ptr<const Json> SceneLoader::ParsedFile(const std::string& path, ParseFailure& failure, std::string* why) {
+  std::shared_ptr<const Parsed> p = ParsedEntry(path, failure, why);
+  if (!p) return nullptr;
   // Aliasing pointer: the document lives as long as its parse.
   return std::shared_ptr<const Json>(p, &p->doc);
 }
@@ -385,32 +622,15 @@ void SceneLoader::ReadAhead(const std::vector<std::string>& names) {
 }
 
 std::shared_ptr<Scene> SceneLoader::FromJson(const Json& doc, const std::string& file) {
-  try {
-    if (!doc.is_object()) throw SceneError("the file is not a JSON object");
-    CheckMembers(doc, {"name", "objects"}, "scene");
-    auto scene = std::make_shared<Scene>();
-    if (auto n = doc.find("name"); n != doc.end() && n->is_string()) scene->name = n->get<std::string>();
-    auto objs = doc.find("objects");
-    if (objs == doc.end() || !objs->is_array()) throw SceneError("scene needs an \"objects\" array");
-    std::vector<Pending> pending;
-    std::vector<std::shared_ptr<GameObject>> roots;
-    for (const Json& oj : *objs) roots.push_back(BuildObject(oj, "", pending));
-    std::vector<GameObject*> rootPtrs;
-    for (auto& r : roots) rootPtrs.push_back(r.get());
-    LoadPendingFields(pending, rootPtrs);
-    for (auto& r : roots) scene->AddRoot(r);
-    return scene;
-  } catch (const SceneError& e) {
-    throw SceneError(file + ": " + e.what());
-  }
+  return BuildScene(doc, file, nullptr);
 }
 
 std::shared_ptr<GameObject> SceneLoader::ObjectFromJson(const Json& obj, const std::string& file) {
   try {
     std::vector<Pending> pending;
-    auto root = BuildObject(obj, "", pending);
+    auto root = BuildObject(obj, "", pending, nullptr);
     std::vector<GameObject*> rootPtrs{root.get()};
-    LoadPendingFields(pending, rootPtrs);
+    LoadPendingFields(pending, rootPtrs, nullptr);
     return root;
   } catch (const SceneError& e) {
     throw SceneError(file + ": " + e.what());
@@ -422,19 +642,73 @@ std::shared_ptr<const Json> SceneLoader::SceneFile(const std::string& name, std:
   ParseFailure failure;
   std::string why;
   std::shared_ptr<const Json> doc = ParsedFile(path, failure, &why);
-  if (!doc)
-    error = path + ": " + (failure == ParseFailure::Unreadable ? "cannot read the scene file (" + why + ")" : why);
+  if (!doc) error = SceneFileError(path, failure, why);
   return doc;
 }
 
-std::shared_ptr<Scene> SceneLoader::LoadFile(const std::string& name) {
-  std::string error;
-  std::shared_ptr<const Json> doc = SceneFile(name, error);
-  if (!doc) throw SceneError(error);
+std::shared_ptr<Scene> SceneLoader::LoadFile(const std::string& name, const std::shared_ptr<const Json>& checked) {
   const std::string path = Assets::Path("scenes/" + name + ".json");
-  auto scene = FromJson(*doc, path);
+  std::shared_ptr<const Parsed> parsed;
+  if (checked) {
+    // The parse the check just read is still the kept one: no second read.
+    ParsedFuture kept;
+    {
+      std::lock_guard<std::mutex> lock(CacheLock());
+      auto it = Cache().find(path);
+      if (it != Cache().end()) kept = it->second;
+    }
+    if (kept.valid() && kept.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+      std::shared_ptr<const Parsed> p = kept.get();
+      if (p && &p->doc == checked.get()) parsed = std::move(p);
+    }
+  }
+  if (!parsed) {
+    ParseFailure failure;
+    std::string why;
+    parsed = ParsedEntry(path, failure, &why);
+    if (!parsed) throw SceneError(SceneFileError(path, failure, why));
+  }
+  std::shared_ptr<const BuiltTree> built;
+  {
+    std::lock_guard<std::mutex> lock(CacheLock());
+    built = parsed->built;
+  }
+  std::shared_ptr<Scene> scene;
+  if (built) {
+    try {
+      scene = ReplayScene(*built, path);
+    } catch (const FieldValues::ReplayMismatch&) {
+      // A component whose fields do not follow their recording: the file's
+      // json says what it holds.
+      scene = nullptr;
+    }
+  }
+  if (!scene) {
+    auto tree = std::make_shared<BuiltTree>();
+    Recorder rec{*tree, {}};
+    scene = BuildScene(parsed->doc, path, &rec);
+    std::lock_guard<std::mutex> lock(CacheLock());
+    parsed->built = std::move(tree);
+  }
   if (scene->name.empty()) scene->name = name;
   return scene;
+}
+
+void SceneLoader::AdoptChild(GameObject* parent, std::shared_ptr<GameObject> child) {
+  // Both outside every scene: what SetParent would do, without its world
+  // position, rotation and scale (not kept) or its walk of the child's tree.
+  if (parent->scene_ || child->scene_ || child->parent_ || parent == child.get()) {
+    child->transform()->SetParent(parent->transform(), false);
+    return;
+  }
+  child->parent_ = parent;
+  GameObject::HierarchyChanged();
+  parent->children_.push_back(std::move(child));
+}
+
+void SceneLoader::Reserve(GameObject* g, size_t components, size_t children) {
+  g->components_.reserve(components);
+  g->children_.reserve(children);
 }
 
 Json SceneLoader::Dump(const GameObject* root) { return DumpObject(root); }

@@ -41,8 +41,16 @@ class SceneLoader {
   static std::shared_ptr<Scene> FromJson(const nlohmann::json& doc, const std::string& file);
   /// Reads and builds assets/scenes/<name>.json; throws SceneError. The
   /// parse is kept with the text it came from and used again while the file
-  /// holds that text, so a scene loaded before is only built, not parsed again.
-  static std::shared_ptr<Scene> LoadFile(const std::string& name);
+  /// holds that text, and so is the scene's built form: what its first build
+  /// made and set, in order (objects, components, each field's value as
+  /// its codec read it, references as places in the tree or template
+  /// names). A later load of the same text makes the same objects in the
+  /// same order with the same values without reading json.
+  /// With checked (what SceneFile just gave for name, the check before a
+  /// switch), the file is not read again while that parse is still the kept
+  /// one: the switch builds the text its check found valid.
+  static std::shared_ptr<Scene> LoadFile(const std::string& name,
+                                         const std::shared_ptr<const nlohmann::json>& checked = nullptr);
   /// The parsed file of the named scene; nullptr and why (path and reason) when
   /// it cannot be read or is not JSON. What LoadFile builds from.
   static std::shared_ptr<const nlohmann::json> SceneFile(const std::string& name, std::string& error);
@@ -72,6 +80,13 @@ class SceneLoader {
   static nlohmann::json Dump(const GameObject* root);
   /// Every loaded scene as json: {"scene": name, "objects": [...]}.
   static nlohmann::json DumpLoaded();
+
+  /// Puts child (a detached root) last under parent, both outside every
+  /// scene (a tree being built or copied); otherwise as SetParent(parent, false).
+  static void AdoptChild(GameObject* parent, std::shared_ptr<GameObject> child);
+  /// Room for the components (the transform included) and children an
+  /// object being built will have.
+  static void Reserve(GameObject* g, size_t components, size_t children);
 };
 
 }  // namespace Arena

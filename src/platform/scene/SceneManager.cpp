@@ -63,12 +63,22 @@ bool PlainNameOrError(const std::string& name, std::string& error) {
   error = "scene '" + name + "': not a scene name (letters, digits, '_', '-' and spaces only)";
   return false;
 }
+
+// The parse the last check on this thread found (a switch checks, unloads
+// the old scene, then builds the one it checked).
+struct Checked {
+  std::string name;
+  std::shared_ptr<const nlohmann::json> doc;
+};
+thread_local Checked t_checked;
 }  // namespace
 
 std::shared_ptr<Scene> SceneManager::Build(const std::string& name, std::string& error) {
+  Checked checked = std::move(t_checked);
+  t_checked = {};
   if (!PlainNameOrError(name, error)) return nullptr;
   try {
-    auto scene = SceneLoader::LoadFile(name);
+    auto scene = SceneLoader::LoadFile(name, checked.name == name ? checked.doc : nullptr);
     const auto& list = BuildList();
     for (size_t i = 0; i < list.size(); ++i)
       if (list[i] == name) scene->buildIndex = static_cast<int>(i);
@@ -84,7 +94,10 @@ void SceneManager::Install() {
   // A missing or broken file, or a name that is no plain scene name, is found
   // before the active scene goes, so a bad name leaves the game where it was.
   [](const std::string& name, std::string& error) {
-    return PlainNameOrError(name, error) && SceneLoader::SceneFile(name, error) != nullptr;
+    t_checked = {};
+    if (!PlainNameOrError(name, error)) return false;
+    t_checked = {name, SceneLoader::SceneFile(name, error)};
+    return t_checked.doc != nullptr;
   });
 }
 

@@ -48,5 +48,8 @@ struct FieldCodec<std::shared_ptr<Sprite>> {
   static nlohmann::json Save(const std::shared_ptr<Sprite>& v, Fields&);
   static void Load(const nlohmann::json& j, std::shared_ptr<Sprite>& v, Fields&);
 };
+/// A copy (Instantiate) keeps the very picture, as the codec's copy form does.
+template <>
+struct FieldCopiesAsIs<std::shared_ptr<Sprite>> : std::true_type {};
 
 }  // namespace Arena

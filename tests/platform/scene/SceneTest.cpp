@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -61,6 +63,40 @@ class Uneven : public Behaviour {
 };
 ARENA_REGISTER_COMPONENT(Uneven)
 
+// A field type whose codec counts its reads of json; and a component that
+// visits one more field when told to (its list of fields changed).
+struct Mark {
+  int value = 0;
+};
+class Tally : public Behaviour {
+ public:
+  static inline int loads = 0;
+  static inline bool extra = false;
+  Mark mark;
+  int spare = 0, late = 0;
+  void Reflect(Fields& f) override {
+    Behaviour::Reflect(f);
+    f("mark", mark);
+    if (extra) f("spare", spare);
+    f("late", late);
+  }
+};
+ARENA_REGISTER_COMPONENT(Tally)
+}  // namespace
+
+namespace Arena {
+template <>
+struct FieldCodec<Mark> {
+  static nlohmann::json Save(const Mark& m, Fields&) { return m.value; }
+  static void Load(const nlohmann::json& j, Mark& m, Fields&) {
+    ++Tally::loads;
+    if (!j.is_number_integer()) throw FieldError("expected an integer");
+    m.value = j.get<int>();
+  }
+};
+}  // namespace Arena
+
+namespace {
 using SceneFiles = Testing::EngineFixture;
 
 json TwoObjectScene() {
@@ -270,4 +306,262 @@ TEST_F(SceneFiles, KeptAndReadAheadFilesFollowTheFileOnDisk) {
   EXPECT_EQ(countAfterLoading("WithTemplate"), 11);  // built again from the kept parse
   Assets::SetRoot(oldRoot);
   fs::remove_all(dir);
+}
+
+// A scene file's later loads are made from what its first build made and
+// set: they must give the same objects, in the same order, with the same
+// values, as the file says, whatever the game did to the earlier copy.
+namespace {
+struct SceneDir {
+  std::filesystem::path dir;
+  std::string oldRoot = Assets::Root();
+  explicit SceneDir(const std::string& tag) {
+    dir = std::filesystem::temp_directory_path() / ("arena_" + tag + "_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directories(dir / "prefabs");
+    Assets::SetRoot(dir.string());
+  }
+  ~SceneDir() {
+    Assets::SetRoot(oldRoot);
+    std::filesystem::remove_all(dir);
+  }
+  void Write(const std::string& rel, const std::string& text) const { std::ofstream(dir / rel) << text; }
+};
+
+const char* kKeptScene = R"({"name": "Kept", "objects": [
+  {"name": "World", "tag": "Respawn", "layer": 5, "transform": {"position": [1, 2, 3], "rotation": [10, 20, 30], "scale": [2, 2, 2]},
+   "children": [{"name": "Goal", "tag": "PlayerWin", "active": false},
+                {"name": "Panel", "transform": {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-20, -10], "anchoredPosition": [4, 5]}}}]},
+  {"name": "Thrower", "components": [
+     {"type": "Linker", "enabled": false, "fields": {"count": 4, "label": "hi", "tint": "#ff8000", "points": [[0,0,0],[1,1,1]],
+        "target": {"ref": "World/Goal"}, "many": [{"ref": "World"}, null, {"prefab": "Tpl"}]}},
+     {"type": "Uneven", "fields": {"before": 2, "turn": [0, 45, 0]}},
+     {"type": "Tally", "fields": {"mark": 3, "late": 8}}],
+   "children": [{"name": "Hand", "components": [{"type": "Linker", "fields": {
+        "other": {"ref": "Thrower", "component": "Linker"}, "target": {"ref": "Thrower/Hand"}}}]}]},
+  {"name": "Holder", "components": [{"type": "PrefabInstance", "fields": {"prefab": {"prefab": "Tpl"}}}]}
+]})";
+const char* kTemplate = R"({"object": {"name": "Tpl", "components": [{"type": "Linker", "fields": {"count": 9, "label": "file"}}]}})";
+
+// Every object of the loaded scene, depth first, with what --dump-scene does not show.
+std::vector<std::string> Shape() {
+  std::vector<std::string> out;
+  std::vector<GameObject*> todo;
+  for (GameObject* r : Engine::Get().LoadedRoots()) todo.push_back(r);
+  std::reverse(todo.begin(), todo.end());
+  while (!todo.empty()) {
+    GameObject* g = todo.back();
+    todo.pop_back();
+    std::string line = g->Path() + " layer " + std::to_string(g->layer);
+    for (auto& c : g->components()) line += " " + c->TypeName();
+    out.push_back(line);
+    for (auto it = g->children().rbegin(); it != g->children().rend(); ++it) todo.push_back(it->get());
+  }
+  return out;
+}
+
+// The objects' ids less the first one: the order they were made in.
+std::vector<int64_t> IdSteps() {
+  std::vector<int64_t> ids;
+  std::vector<GameObject*> todo;
+  for (GameObject* r : Engine::Get().LoadedRoots()) todo.push_back(r);
+  while (!todo.empty()) {
+    GameObject* g = todo.back();
+    todo.pop_back();
+    ids.push_back(g->GetInstanceID());
+    for (auto& c : g->components()) ids.push_back(c->GetInstanceID());
+    for (auto& ch : g->children()) todo.push_back(ch.get());
+  }
+  const int64_t first = *std::min_element(ids.begin(), ids.end());
+  for (auto& id : ids) id -= first;
+  return ids;
+}
+}  // namespace
+
+TEST_F(SceneFiles, ASceneMadeTwiceFromItsKeptFormEqualsOneReadFresh) {
+  SceneDir files("kept");
+  files.Write("scenes/Kept.json", kKeptScene);
+  files.Write("prefabs/Tpl.json", kTemplate);
+  std::string error;
+  // The first load builds from json and keeps the built form (and builds
+  // the template a reference names, once per run).
+  ASSERT_TRUE(Engine::Get().LoadSceneNow("Kept", &error)) << error;
+  // The game changes that copy: none of it may reach the next loads.
+  auto meddle = [] {
+    GameObject* thrower = GameObject::Find("Thrower");
+    auto* l = thrower->GetComponent<Linker>();
+    l->count = 99;
+    l->label = "changed";
+    l->points.clear();
+    l->many.clear();
+    thrower->GetComponent<Uneven>()->turn = Quaternion::identity();
+    thrower->GetComponent<Tally>()->mark.value = -1;
+    GameObject::Find("World")->transform()->SetLocalPosition({7, 7, 7});
+    GameObject::Find("World")->tag = "Untagged";
+    Engine::Get().DestroyImmediate(GameObject::Find("Thrower/Hand"));
+  };
+  meddle();
+  // A fresh read of the file: its json built now, as every load did before.
+  ASSERT_NE(SceneLoader::SceneFile("Kept", error), nullptr) << error;
+  Engine::Get().ActivateScene(std::make_shared<Scene>());
+  Engine::Get().ActivateScene(SceneLoader::FromJson(*SceneLoader::SceneFile("Kept", error), "Kept.json"));
+  const json fresh = SceneLoader::DumpLoaded();
+  const auto shape = Shape();
+  const auto ids = IdSteps();
+  meddle();
+  Tally::loads = 0;
+  for (int load = 0; load < 2; ++load) {
+    ASSERT_TRUE(Engine::Get().LoadSceneNow("Kept", &error)) << error;
+    EXPECT_EQ(SceneLoader::DumpLoaded(), fresh) << "load " << load;
+    EXPECT_EQ(Shape(), shape);
+    EXPECT_EQ(IdSteps(), ids);  // made in the same order
+    // References land on this load's objects, templates on the template.
+    GameObject* t = GameObject::Find("Thrower");
+    auto* lk = t->GetComponent<Linker>();
+    GameObject* world = nullptr;
+    for (GameObject* r : Engine::Get().LoadedRoots())
+      if (r->name == "World") world = r;
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(lk->target.get(), world->transform()->Find("Goal")->gameObject());
+    ASSERT_EQ(lk->many.size(), 3u);
+    EXPECT_EQ(lk->many[0].get(), world);
+    EXPECT_EQ(lk->many[1].get(), nullptr);
+    EXPECT_EQ(lk->many[2].get(), Prefabs::Get("Tpl"));
+    auto* hand = GameObject::Find("Thrower/Hand")->GetComponent<Linker>();
+    EXPECT_EQ(hand->other.get(), lk);
+    EXPECT_EQ(hand->target.get(), hand->gameObject());
+    EXPECT_FALSE(lk->enabled());
+    EXPECT_EQ(hand->awakeCount, 1);
+    EXPECT_EQ(t->GetComponent<Tally>()->mark.value, 3);
+    meddle();
+  }
+  // Made from the kept form: the field's codec never read json again.
+  EXPECT_EQ(Tally::loads, 0);
+  // The file changed on disk (same length, one digit): read and built again.
+  std::string text = kKeptScene;
+  const size_t at = text.find("\"count\": 4");
+  ASSERT_NE(at, std::string::npos);
+  text[at + 9] = '6';
+  files.Write("scenes/Kept.json", text);
+  ASSERT_TRUE(Engine::Get().LoadSceneNow("Kept", &error)) << error;
+  EXPECT_EQ(GameObject::Find("Thrower")->GetComponent<Linker>()->count, 6);
+  EXPECT_EQ(Tally::loads, 1);
+  ASSERT_TRUE(Engine::Get().LoadSceneNow("Kept", &error)) << error;
+  EXPECT_EQ(GameObject::Find("Thrower")->GetComponent<Linker>()->count, 6);
+  EXPECT_EQ(Tally::loads, 1);  // and kept again
+  Prefabs::Clear();
+}
+
+// A component whose fields are not the same list at every load (here: one
+// more field once a switch is thrown) cannot follow its recording: that load
+// is built from the file's json, as if nothing were kept, and says the same.
+TEST_F(SceneFiles, AKeptFormThatNoLongerFitsItsComponentsIsBuiltFromJson) {
+  SceneDir files("refit");
+  files.Write("scenes/Kept.json", kKeptScene);
+  files.Write("prefabs/Tpl.json", kTemplate);
+  std::string error;
+  Tally::extra = false;
+  ASSERT_TRUE(Engine::Get().LoadSceneNow("Kept", &error)) << error;
+  Tally::extra = true;
+  Engine::Get().ActivateScene(std::make_shared<Scene>());
+  Engine::Get().ActivateScene(SceneLoader::FromJson(*SceneLoader::SceneFile("Kept", error), "Kept.json"));
+  const json fresh = SceneLoader::DumpLoaded();
+  ASSERT_EQ(GameObject::Find("Thrower")->GetComponent<Tally>()->late, 8);
+  Tally::loads = 0;
+  ASSERT_TRUE(Engine::Get().LoadSceneNow("Kept", &error)) << error;
+  EXPECT_EQ(SceneLoader::DumpLoaded(), fresh);
+  EXPECT_EQ(GameObject::Find("Thrower")->GetComponent<Tally>()->late, 8);
+  EXPECT_EQ(Tally::loads, 1);  // from json
+  Tally::extra = false;
+  Prefabs::Clear();
+}
+
+// Templates stay live: a template changed at run time shows in the copies a
+// later load of a kept scene makes, while the scene's own objects come as
+// the file says; a template dropped and gone from disk is the same load error
+// a first build gives.
+TEST_F(SceneFiles, KeptScenesCopyTheLiveTemplateAndReportAGoneOneAsBefore) {
+  SceneDir files("live");
+  files.Write("scenes/Kept.json", kKeptScene);
+  files.Write("prefabs/Tpl.json", kTemplate);
+  std::string error;
+  ASSERT_TRUE(Engine::Get().LoadSceneNow("Kept", &error)) << error;
+  auto copyOf = [] {
+    GameObject* copy = GameObject::Find("Holder/Tpl");
+    return copy ? copy->GetComponent<Linker>() : nullptr;
+  };
+  ASSERT_NE(copyOf(), nullptr);
+  EXPECT_EQ(copyOf()->count, 9);
+  Prefabs::Get("Tpl")->GetComponent<Linker>()->count = 12;
+  GameObject::Find("Thrower")->GetComponent<Linker>()->count = 50;
+  ASSERT_TRUE(Engine::Get().LoadSceneNow("Kept", &error)) << error;
+  EXPECT_EQ(copyOf()->count, 12);
+  EXPECT_EQ(copyOf()->label, "file");
+  EXPECT_EQ(GameObject::Find("Thrower")->GetComponent<Linker>()->count, 4);
+  // Dropped: the next load builds the template from its file again.
+  Prefabs::Clear();
+  ASSERT_TRUE(Engine::Get().LoadSceneNow("Kept", &error)) << error;
+  EXPECT_EQ(copyOf()->count, 9);
+  // Dropped and gone: the scene's load fails, naming the field, as the
+  // first build of that text would.
+  Prefabs::Clear();
+  std::filesystem::remove(files.dir / "prefabs/Tpl.json");
+  EXPECT_FALSE(Engine::Get().LoadSceneNow("Kept", &error));
+  EXPECT_NE(error.find("Kept.json: object 'Thrower': component 'Linker': field 'many': element 2: no prefab 'Tpl'"),
+            std::string::npos)
+      << error;
+  Prefabs::Clear();
+}
+
+// A copy carries a rotation as a file would (euler degrees), bit for bit what
+// the json round trip gives, and a component reference by the object it is
+// on (the first component of the type there).
+TEST_F(SceneFiles, InstantiateCarriesRotationsAndComponentReferencesAsAFileWould) {
+  LoadJson(TwoObjectScene());
+  GameObject* thrower = GameObject::Find("Thrower");
+  auto* u = thrower->AddComponent<Uneven>();
+  u->turn = Quaternion::Euler({12.345f, 67.89f, -101.5f});
+  GameObject* other = GameObject::Find("World");
+  auto* first = other->AddComponent<Linker>();
+  auto* second = other->AddComponent<Linker>();
+  thrower->GetComponent<Linker>()->other = second;
+  GameObject* copy = Instantiate(thrower);
+  Quaternion viaFile;
+  struct Null : Fields {
+    Null() : Fields(Mode::Dump) {}
+    GameObject* ResolveObject(const nlohmann::json&) override { return nullptr; }
+    nlohmann::json RefToJson(const GameObject*) override { return nullptr; }
+  } f;
+  FieldCodec<Quaternion>::Load(FieldCodec<Quaternion>::Save(u->turn, f), viaFile, f);
+  const Quaternion got = copy->GetComponent<Uneven>()->turn;
+  EXPECT_EQ(std::memcmp(&got, &viaFile, sizeof got), 0);
+  EXPECT_EQ(copy->GetComponent<Linker>()->other.get(), first);
+}
+
+// A switch checks the file, unloads the old scene, then builds: the build
+// takes the parse its check read (no second read), as long as that parse is
+// still the kept one; a load without a check, or after the file was read
+// again, follows the file on disk.
+TEST_F(SceneFiles, ASwitchBuildsTheTextItsCheckRead) {
+  SceneDir files("checked");
+  auto write = [&](int count) {
+    files.Write("scenes/Kept.json", R"({"objects": [{"name": "Thrower", "components": [{"type": "Linker", "fields": {"count": )" +
+                                        std::to_string(count) + "}}]}]}");
+  };
+  auto countOf = [](const std::shared_ptr<Scene>& s) {
+    return s->roots.at(0)->GetComponent<Linker>()->count;
+  };
+  write(3);
+  std::string error;
+  auto checked = SceneLoader::SceneFile("Kept", error);
+  ASSERT_NE(checked, nullptr) << error;
+  write(4);
+  EXPECT_EQ(countOf(SceneLoader::LoadFile("Kept", checked)), 3);
+  EXPECT_EQ(countOf(SceneLoader::LoadFile("Kept", checked)), 3);  // from the built form
+  EXPECT_EQ(countOf(SceneLoader::LoadFile("Kept")), 4);           // read again: the file now
+  EXPECT_EQ(countOf(SceneLoader::LoadFile("Kept", checked)), 4);  // that parse is gone: read
+  // Through the engine: the check and the build of one switch.
+  write(5);
+  ASSERT_TRUE(Engine::Get().LoadSceneNow("Kept", &error)) << error;
+  EXPECT_EQ(GameObject::Find("Thrower")->GetComponent<Linker>()->count, 5);
 }
