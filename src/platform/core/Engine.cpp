@@ -450,7 +450,7 @@ void Engine::DestroyComponent(Component* c) {
   if (g) {
     auto& v = g->components_;
     v.erase(std::remove_if(v.begin(), v.end(), [&](auto& p) { return p.get() == c; }), v.end());
-    GameObject::HierarchyChanged();
+    GameObject::HierarchyShrank();
   }
   c->go_ = nullptr;
 }
@@ -472,7 +472,7 @@ void Engine::DestroyObjectTree(GameObject* go) {
   std::vector<Behaviour*> gone;
   for (GameObject* g : all) {
     g->destroyed_ = true;
-    GameObject::HierarchyChanged();
+    GameObject::HierarchyShrank();
     for (auto& c : g->components()) {
       c->destroyed_ = true;
       if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->registered_) gone.push_back(b);
@@ -486,7 +486,7 @@ void Engine::DestroyObjectTree(GameObject* go) {
     auto& v = go->parent_->children_;
     v.erase(std::remove(v.begin(), v.end(), self), v.end());
     go->parent_ = nullptr;
-    GameObject::HierarchyChanged();
+    GameObject::HierarchyShrank();
   } else if (go->scene_) {
     auto& v = go->scene_->roots;
     v.erase(std::remove(v.begin(), v.end(), self), v.end());
