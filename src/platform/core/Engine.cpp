@@ -194,11 +194,17 @@ void Engine::RunPhase(std::vector<Behaviour*>& list, LiveSet& live, uint8_t phas
   }
   // The kept places hold while nothing changes; once a step changes
   // something, the rest of the list is asked one by one, as the step of
-  // each behaviour comes.
+  // each behaviour comes. While the versions stay as they were when the
+  // places were gathered, a kept place still runs: started only turns on,
+  // enabling bumps the enabled version, activeInHierarchy keeps its answer
+  // by the hierarchy version, and an object's components lose it only with
+  // a hierarchy change. Only the entry itself may have gone (an immediate
+  // destroy unlists it), so that is all that is asked, without reading the
+  // behaviour and its object.
   size_t next = n;
   for (size_t k = 0; k < live.places.size(); ++k) {
     size_t i = live.places[k];
-    if (runs(list[i])) step(i);
+    if (list[i]) step(i);
     if (GameObject::hierarchyVersion() != hv || Behaviour::enabledVersion() != ev || listVersion_ != lv) {
       next = i + 1;
       break;
