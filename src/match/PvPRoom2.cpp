@@ -21,7 +21,8 @@ bool PvPRoom2::RoundOver() const {
     if (!c) continue;
     if (c->ballCount > 0) return false;
     // A ball is gone once removed; a stopped one still lies there for a moment.
-    if (c->parentPos && !c->parentPos->gameObject()->GetComponentsInChildren<BallScripts>(true).empty()) return false;
+    // Asked every frame: the walk stops at the first ball it meets.
+    if (c->parentPos && c->parentPos->gameObject()->GetComponentInChildren<BallScripts>(true)) return false;
   }
   return true;
 }

@@ -31,8 +31,23 @@ std::vector<Text*> RankNameFit::Labels() const {
   return out;
 }
 
+const std::vector<Text*>& RankNameFit::CurrentLabels() {
+  // Asked every frame for a hundred rows that change a few times a match.
+  // The rows, their name labels and the flying copy are objects: none of
+  // them is made, destroyed or moved without the hierarchy's version
+  // growing, and the row list only grows as rows are made.
+  const VectoryScrollRect* l = list.get();
+  Seen now{GameObject::hierarchyVersion(), l, l ? l->childList.data() : nullptr, l ? l->childList.size() : 0,
+           l ? l->playerAnimationObj.get() : nullptr};
+  if (!(now == seen_)) {
+    labels_ = Labels();
+    seen_ = now;
+  }
+  return labels_;
+}
+
 void RankNameFit::Fit() {
-  const std::vector<Text*> labels = Labels();
+  const std::vector<Text*>& labels = CurrentLabels();
   bool changed = labels.size() != names_.size();
   for (size_t i = 0; !changed && i < labels.size(); ++i) changed = labels[i]->text != names_[i];
   if (!changed) return;

@@ -11,6 +11,7 @@
 // updates (LateUpdate). It sits on an object that is shown from the scene's
 // start (the HUD's root), so it runs before the win panel's first showing.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,20 @@ class RankNameFit : public Behaviour {
 
  private:
   std::vector<Text*> Labels() const;
+  /// The labels of the list: gathered again only when what they are
+  /// gathered from may have changed (see Fit).
+  const std::vector<Text*>& CurrentLabels();
   std::vector<std::string> names_;
   int size_ = 0;
+  std::vector<Text*> labels_;
+  struct Seen {
+    uint64_t hierarchy = 0;
+    const VectoryScrollRect* list = nullptr;
+    const Ref<VectoryText>* rows = nullptr;
+    size_t count = 0;
+    const GameObject* flying = nullptr;
+    bool operator==(const Seen&) const = default;
+  } seen_;
 };
 
 }  // namespace Arena

@@ -26,25 +26,73 @@ class AnimatorSystem final : public Module {
     }
     return m;
   }
-  void Add(Animator* a) { list_.emplace_back(a); }
+  void Add(Animator* a) {
+    list_.emplace_back(a);
+    ++listSerial_;
+  }
   void OnTweens(float dt) override {
     // Animators woken by a pose (a shown child) join the list past n and start next frame.
     const size_t n = list_.size();
-    for (size_t i = 0; i < n && i < list_.size(); ++i) {
+    // Which animators run is asked again only when it may have changed: an
+    // animator is destroyed, shown, hidden, enabled or disabled only with
+    // the hierarchy's or the enabled version growing, and joins the list
+    // with its serial. While they hold, the kept ones are advanced without
+    // reading their handles and objects again; once an Advance changes one
+    // (a pose that shows or hides an object), the rest are asked one by one
+    // as before.
+    const uint64_t hv = GameObject::hierarchyVersion(), ev = Behaviour::enabledVersion(), ls = listSerial_;
+    if (live_.hierarchy != hv || live_.enabled != ev || live_.list != ls) {
+      live_.runs.clear();
+      for (size_t i = 0; i < n; ++i) {
+        Animator* a = list_[i].get();
+        if (a && a->isActiveAndEnabled()) live_.runs.push_back({a, i});
+      }
+      live_.hierarchy = hv;
+      live_.enabled = ev;
+      live_.list = ls;
+    }
+    size_t next = n;
+    for (const Live::Run& r : live_.runs) {
+      r.animator->Advance(dt);
+      if (GameObject::hierarchyVersion() != hv || Behaviour::enabledVersion() != ev || listSerial_ != ls) {
+        next = r.place + 1;
+        break;
+      }
+    }
+    for (size_t i = next; i < n && i < list_.size(); ++i) {
       Animator* a = list_[i].get();
       if (a && a->isActiveAndEnabled()) a->Advance(dt);
     }
-    list_.erase(std::remove_if(list_.begin(), list_.end(), [](const Ref<Animator>& r) { return r == nullptr; }),
-                list_.end());
+    // A handle reads null only once its animator was destroyed, which grows
+    // the hierarchy's version: the list is swept only after it grew.
+    if (swept_ != GameObject::hierarchyVersion()) {
+      swept_ = GameObject::hierarchyVersion();
+      const size_t before = list_.size();
+      list_.erase(std::remove_if(list_.begin(), list_.end(), [](const Ref<Animator>& r) { return r == nullptr; }),
+                  list_.end());
+      if (list_.size() != before) ++listSerial_;
+    }
   }
   void OnReset() override {
     list_.clear();
+    ++listSerial_;
+    live_.runs.clear();
     AnimatorController::ClearCache();
   }
 
  private:
   bool registered_ = false;
   std::vector<Ref<Animator>> list_;
+  uint64_t listSerial_ = 1;  // grows when the list gains or loses entries
+  uint64_t swept_ = 0;       // the hierarchy version at the last sweep of null handles
+  struct Live {
+    struct Run {
+      Animator* animator;
+      size_t place;  // in list_
+    };
+    std::vector<Run> runs;  // the animators that run, in list order
+    uint64_t hierarchy = 0, enabled = 0, list = 0;
+  } live_;
 };
 
 // Summed frame times round; an exit time this close counts as reached.

@@ -190,11 +190,17 @@ void Engine::RunPhase(std::vector<Behaviour*>& list, LiveSet& live, uint8_t phas
   }
   // The kept places hold while nothing changes; once a step changes
   // something, the rest of the list is asked one by one, as the step of
-  // each behaviour comes.
+  // each behaviour comes. While the versions stay as they were when the
+  // places were gathered, a kept place still runs: started only turns on,
+  // enabling bumps the enabled version, activeInHierarchy keeps its answer
+  // by the hierarchy version, and an object's components lose it only with
+  // a hierarchy change. Only the entry itself may have gone (an immediate
+  // destroy unlists it), so that is all that is asked, without reading the
+  // behaviour and its object.
   size_t next = n;
   for (size_t k = 0; k < live.places.size(); ++k) {
     size_t i = live.places[k];
-    if (runs(list[i])) step(i);
+    if (list[i]) step(i);
     if (GameObject::hierarchyVersion() != hv || Behaviour::enabledVersion() != ev || listVersion_ != lv) {
       next = i + 1;
       break;
@@ -460,7 +466,7 @@ void Engine::DestroyComponent(Component* c) {
   if (g) {
     auto& v = g->components_;
     v.erase(std::remove_if(v.begin(), v.end(), [&](auto& p) { return p.get() == c; }), v.end());
-    GameObject::HierarchyChanged();
+    GameObject::HierarchyShrank();
   }
   c->go_ = nullptr;
 }
@@ -492,7 +498,7 @@ void Engine::DestroyObjectTree(GameObject* go) {
       if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->registered_) gone.push_back(b);
     }
   }
-  GameObject::HierarchyChanged();
+  GameObject::HierarchyShrank();
   // A whole scene going takes its behaviours off the step lists in one walk.
   if (unlistBatch_) unlistBatch_->insert(unlistBatch_->end(), gone.begin(), gone.end());
   else Unlist(gone);
@@ -503,7 +509,7 @@ void Engine::DestroyObjectTree(GameObject* go) {
     auto& v = go->parent_->children_;
     v.erase(std::remove(v.begin(), v.end(), self), v.end());
     go->parent_ = nullptr;
-    GameObject::HierarchyChanged();
+    GameObject::HierarchyShrank();
   } else if (go->scene_) {
     auto& v = go->scene_->roots;
     if (!v.empty() && v.back() == self) v.pop_back();

@@ -216,19 +216,38 @@ template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
   // The answer depends on the hierarchy alone (objects, their activation
   // and components: see GameObject::hierarchyVersion), and game code asks
-  // for the same type many times between two changes: kept per type until
-  // the next change.
+  // for the same type many times between two changes: kept per type. Most
+  // changes cannot change it either: taking things away (hiding,
+  // destroying) only matters when it takes the answer itself, and what
+  // joined, was shown or moved only when it holds a T. So a kept answer
+  // outlives the balls thrown meanwhile; anything else walks again.
   struct Kept {
     uint64_t version = 0;
+    std::weak_ptr<Object> alive;
     T* found = nullptr;
   };
   static Kept kept[2];
   Kept& k = kept[includeInactive ? 1 : 0];
-  if (k.version == GameObject::hierarchyVersion()) return k.found;
+  const uint64_t now = GameObject::hierarchyVersion();
+  if (k.version == now) return k.found;
+  auto holdsNone = [](GameObject* root) { return root->GetComponentInChildren<T>(true) == nullptr; };
+  auto stillThere = [&] {
+    if (!k.found) return true;
+    if (k.alive.expired()) return false;
+    const GameObject* go = k.found->gameObject();
+    if (!go || go->IsDestroyed()) return false;
+    Engine& e = Engine::Get();
+    if (go->scene() != e.persistentScene() && (!go->scene() || go->scene() != e.activeScene())) return false;
+    return includeInactive || go->activeInHierarchy();
+  };
+  if (k.version != 0 && GameObject::OnlyGrewWhere(k.version, holdsNone) && stillThere()) {
+    k.version = now;
+    return k.found;
+  }
   T* found = nullptr;
   for (GameObject* r : Engine::Get().LoadedRoots())
     if ((found = r->GetComponentInChildren<T>(includeInactive))) break;
-  k = {GameObject::hierarchyVersion(), found};
+  k = {now, found ? std::weak_ptr<Object>(found->weak_from_this()) : std::weak_ptr<Object>(), found};
   return found;
 }
 /// Every active component of type T in the loaded scenes.

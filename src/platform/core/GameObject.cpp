@@ -1,10 +1,12 @@
 #include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 
 namespace Arena {
 
@@ -24,7 +26,7 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
   if (parent && parent->gameObject()) {
     GameObject* p = parent->gameObject();
     go->parent_ = p;
-    HierarchyChanged();
+    HierarchyGrew(raw);
     p->children_.push_back(go);
     raw->SetSceneRecursive(p->scene_);
   } else {
@@ -62,7 +64,8 @@ void GameObject::SetActive(bool value) {
   if (activeSelf_ == value) return;
   bool was = activeInHierarchy();
   activeSelf_ = value;
-  HierarchyChanged();
+  if (value) HierarchyGrew(this);
+  else HierarchyShrank();
   bool now = activeInHierarchy();
   if (!was && now) Engine::Get().ActivateTree(this);
   if (was && !now) Engine::Get().DeactivateTree(this);
@@ -73,7 +76,7 @@ void GameObject::AttachComponent(std::shared_ptr<Component> c) {
   c->go_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
-  HierarchyChanged();
+  HierarchyGrew(this);
   if (!activeInHierarchy()) return;
   if (!raw->awoken_) {
     raw->awoken_ = true;
@@ -92,13 +95,35 @@ void GameObject::ReplaceTransform(std::shared_ptr<Transform> t) {
   t->go_ = this;
   transform_ = t.get();
   components_[0] = std::move(t);
-  HierarchyChanged();
+  HierarchyGrew(this);
 }
 
 void GameObject::SetSceneRecursive(Scene* s) {
+  SetSceneTree(s);
+  // One growth for the whole subtree: it joined s.
+  if (s) HierarchyGrew(this);
+}
+
+void GameObject::SetSceneTree(Scene* s) {
   scene_ = s;
-  HierarchyChanged();
-  for (auto& c : children_) c->SetSceneRecursive(s);
+  HierarchyShrank();
+  for (auto& c : children_) c->SetSceneTree(s);
+}
+
+void GameObject::HierarchyGrew(GameObject* where) {
+  ++hierarchyVersion_;
+  std::weak_ptr<Object> root = where ? where->weak_from_this() : std::weak_ptr<Object>();
+  if (root.expired()) {
+    grownFloor_ = hierarchyVersion_;  // cannot be told of later
+    return;
+  }
+  // Outside the loaded scenes nothing is looked for (a scene being built,
+  // a template): the subtree is told of when it joins a loaded one.
+  if (!where->scene_ || !where->scene_->isLoaded) return;
+  Growth& g = grown_[grownNext_];
+  grownFloor_ = std::max(grownFloor_, g.version);
+  g = {hierarchyVersion_, std::move(root)};
+  grownNext_ = (grownNext_ + 1) % kGrowths;
 }
 
 std::string GameObject::Path() const {

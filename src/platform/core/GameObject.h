@@ -88,6 +88,14 @@ class GameObject : public Object {
   /// gains or loses a component. Caches of what the hierarchy looks like
   /// (active flags, the UI layout) stay valid while it stays the same.
   static uint64_t hierarchyVersion() { return hierarchyVersion_; }
+  /// For caches that find things in the loaded scenes: calls mayHold(root)
+  /// for the root of every subtree that, since version v, joined a loaded
+  /// scene, was shown, gained a component or moved among its siblings or to
+  /// another parent (removals, destruction and hiding leave no trace here:
+  /// they can only take things away). Stops and returns false as soon as
+  /// mayHold does, or when that is not known (longer ago than the last few
+  /// changes, or a change of no known kind); true otherwise.
+  template <class F> static bool OnlyGrewWhere(uint64_t v, F&& mayHold);
 
   GameObject* parentObject() const { return parent_; }
   const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
@@ -115,11 +123,27 @@ class GameObject : public Object {
     for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
   }
   void SetSceneRecursive(Scene* s);
+  void SetSceneTree(Scene* s);
 
   /// Something changed in the shape of the hierarchy (see hierarchyVersion):
-  /// cached answers are stale.
-  static void HierarchyChanged() { ++hierarchyVersion_; }
+  /// cached answers are stale. Of no known kind: OnlyGrewWhere cannot tell
+  /// what it was.
+  static void HierarchyChanged() { grownFloor_ = ++hierarchyVersion_; }
+  /// Something left or was hidden (deactivation, destruction, a component removed).
+  static void HierarchyShrank() { ++hierarchyVersion_; }
+  /// where's subtree joined its scene, was shown, gained a component or moved.
+  static void HierarchyGrew(GameObject* where);
   static inline uint64_t hierarchyVersion_ = 1;
+  // The last growths in loaded scenes, oldest overwritten first; versions
+  // up to grownFloor_ are no longer told apart.
+  struct Growth {
+    uint64_t version;  // static storage: starts at 0
+    std::weak_ptr<Object> root;
+  };
+  static constexpr size_t kGrowths = 16;
+  static inline Growth grown_[kGrowths];
+  static inline uint64_t grownFloor_ = 1;
+  static inline size_t grownNext_ = 0;
   mutable uint64_t activeCacheVersion_ = 0;
   mutable bool activeCache_ = false;
 
@@ -130,6 +154,16 @@ class GameObject : public Object {
   std::vector<std::shared_ptr<Component>> components_;
   std::vector<std::shared_ptr<GameObject>> children_;
 };
+
+template <class F> bool GameObject::OnlyGrewWhere(uint64_t v, F&& mayHold) {
+  if (v < grownFloor_) return false;
+  for (const Growth& g : grown_) {
+    if (g.version <= v) continue;
+    auto root = g.root.lock();  // gone: it holds nothing any more
+    if (root && !mayHold(static_cast<GameObject*>(root.get()))) return false;
+  }
+  return true;
+}
 
 template <class T> T* Component::GetComponent() const { return go_ ? go_->GetComponent<T>() : nullptr; }
 template <class T> std::vector<T*> Component::GetComponents() const {

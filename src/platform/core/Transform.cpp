@@ -120,7 +120,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     v.erase(std::remove(v.begin(), v.end(), self), v.end());
   }
   me->parent_ = np;
-  GameObject::HierarchyChanged();
+  GameObject::HierarchyGrew(me);
   if (np) {
     np->children_.push_back(self);
     me->SetSceneRecursive(np->scene_);
@@ -188,7 +188,7 @@ void Transform::SetSiblingIndex(int i) {
   v->erase(it);
   i = std::clamp(i, 0, static_cast<int>(v->size()));
   v->insert(v->begin() + i, keep);
-  GameObject::HierarchyChanged();
+  GameObject::HierarchyGrew(g);
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }

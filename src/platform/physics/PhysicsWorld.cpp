@@ -84,6 +84,77 @@ bool IsPhysicsOrTransform(const Component& c) {
          t == &typeid(BoxCollider) || t == &typeid(CapsuleCollider) || t == &typeid(MeshCollider);
 }
 
+// A trigger only asks whether two shapes overlap. A ball lying inside a
+// trigger box (a ring's zone) makes Bullet's convex test find how deep the
+// shapes interpenetrate, its most costly answer (EPA), at every step, only
+// for the answer "they overlap". For a sphere against a box the answer is
+// plain geometry: Bullet's shapes are the sphere, and the box shrunk by its
+// margin and rounded by it again, and its test reports a point at or below
+// zero distance exactly when they overlap. Far enough from the surface that
+// its iterative answer and this one cannot differ (kTriggerBand), the pair
+// gets that answer directly; in the band, and for every other pair, Bullet
+// tests as before. The manifold is the one Bullet made for the pair at its
+// first test, so manifolds come and go as before; a trigger's manifold is
+// read for its overlap alone (CollectPairs).
+constexpr btScalar kTriggerBand = btScalar(1e-3);
+
+enum class Overlap { Yes, No, Ask };
+
+Overlap SphereInBox(const btCollisionObject* sphereObj, const btCollisionObject* boxObj) {
+  const auto* sphere = static_cast<const btSphereShape*>(sphereObj->getCollisionShape());
+  const auto* box = static_cast<const btBoxShape*>(boxObj->getCollisionShape());
+  const btVector3& core = box->getHalfExtentsWithoutMargin();
+  if (!(core.x() > kTriggerBand && core.y() > kTriggerBand && core.z() > kTriggerBand)) return Overlap::Ask;
+  const btVector3 p = boxObj->getWorldTransform().invXform(sphereObj->getWorldTransform().getOrigin());
+  const btVector3 outside(std::max(std::fabs(p.x()) - core.x(), btScalar(0)), std::max(std::fabs(p.y()) - core.y(), btScalar(0)),
+                          std::max(std::fabs(p.z()) - core.z(), btScalar(0)));
+  const btScalar reach = sphere->getRadius() + box->getMargin();
+  const btScalar dist = outside.length();
+  if (dist == 0) {
+    // The centre inside the shrunk box: overlapping, unless it is so close
+    // to the shrunk box's surface that Bullet's first test may not tell.
+    const btScalar depth = std::min({core.x() - std::fabs(p.x()), core.y() - std::fabs(p.y()), core.z() - std::fabs(p.z())});
+    return depth > kTriggerBand ? Overlap::Yes : Overlap::Ask;
+  }
+  if (dist <= kTriggerBand) return Overlap::Ask;
+  if (dist - reach < -kTriggerBand) return Overlap::Yes;
+  if (dist - reach > kTriggerBand) return Overlap::No;
+  return Overlap::Ask;
+}
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  const int t0 = o0->getCollisionShape()->getShapeType(), t1 = o1->getCollisionShape()->getShapeType();
+  const bool sphereBox = (t0 == SPHERE_SHAPE_PROXYTYPE && t1 == BOX_SHAPE_PROXYTYPE) ||
+                         (t0 == BOX_SHAPE_PROXYTYPE && t1 == SPHERE_SHAPE_PROXYTYPE);
+  if (!sphereBox || (o0->hasContactResponse() && o1->hasContactResponse()) || !pair.m_algorithm ||
+      info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE || !dispatcher.needsCollision(o0, o1)) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  btManifoldArray manifolds;
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  const Overlap overlap = t0 == SPHERE_SHAPE_PROXYTYPE ? SphereInBox(o0, o1) : SphereInBox(o1, o0);
+  if (manifolds.size() != 1 || overlap == Overlap::Ask) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  btPersistentManifold* m = manifolds[0];
+  m->clearManifold();
+  if (overlap == Overlap::No) return;
+  // One point inside both shapes; only its distance and (top-level) part
+  // indices are read.
+  const btCollisionObject* a = m->getBody0();
+  const btCollisionObject* b = m->getBody1();
+  const btVector3 onA = a->getWorldTransform().getOrigin(), onB = b->getWorldTransform().getOrigin();
+  btManifoldPoint pt(a->getWorldTransform().invXform(onA), b->getWorldTransform().invXform(onB), btVector3(0, 1, 0),
+                     -kTriggerBand);
+  pt.m_positionWorldOnA = onA;
+  pt.m_positionWorldOnB = onB;
+  m->addManifoldPoint(pt);
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -178,6 +249,7 @@ void PhysicsWorld::Impl::CreateWorld() {
   world->setGravity(btVector3(0, 0, 0));
   // Static colliders are re-boxed only when they move.
   world->setForceUpdateAllAabbs(false);
+  dispatcher->setNearCallback(&NearCallback);
   gCalculateCombinedRestitutionCallback = &AverageRestitution;
   gCalculateCombinedFrictionCallback = &AverageFriction;
   topologyDirty = true;

@@ -1,6 +1,7 @@
 // The moments of a component, their order, routines, delayed calls, destruction.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -399,3 +400,98 @@ TEST_F(Lifecycle, WaitUntilReleasesItsPredicateOnce) {
   EXPECT_TRUE(w->reached);
   EXPECT_EQ(flag.use_count(), 1);
 }
+
+// FindObjectOfType keeps its answer while the hierarchy changes in ways that
+// cannot change it (balls thrown, objects hidden or destroyed elsewhere), and
+// must still give the first component in hierarchy order after every change
+// that can: something holding one shown, added or moved before the answer
+// (however deep in what was shown), the answer hidden, destroyed or moved.
+namespace {
+class Marker : public Behaviour {
+ public:
+  std::string id;
+};
+class Other : public Behaviour {};
+
+using Objs = std::map<std::string, GameObject*>;
+
+struct FindCase {
+  const char* name;
+  bool includeInactive;
+  // The change, given the fixture's objects; returns nothing.
+  void (*change)(Objs& g);
+  const char* expected;  // id of the marker found, "" for none
+};
+
+Marker* Mark(GameObject* g, const std::string& id) {
+  auto* m = g->AddComponent<Marker>();
+  m->id = id;
+  return m;
+}
+}  // namespace
+
+class FindObjectOfTypeAfterChanges : public Testing::EngineFixture, public ::testing::WithParamInterface<FindCase> {};
+
+TEST_P(FindObjectOfTypeAfterChanges, GivesTheFirstInHierarchyOrder) {
+  const FindCase& c = GetParam();
+  // Roots in order: Early (hidden; Early/Mid/Deep holds "deep"), Middle
+  // (Middle/M holds "middle"), Late (holds "late"). Balls hold no marker.
+  Objs g;
+  g["Early"] = GameObject::Create("Early");
+  g["Mid"] = GameObject::Create("Mid", g["Early"]->transform());
+  g["Deep"] = GameObject::Create("Deep", g["Mid"]->transform());
+  Mark(g["Deep"], "deep");
+  g["Early"]->SetActive(false);
+  g["Middle"] = GameObject::Create("Middle");
+  g["M"] = GameObject::Create("M", g["Middle"]->transform());
+  Mark(g["M"], "middle");
+  g["Late"] = GameObject::Create("Late");
+  Mark(g["Late"], "late");
+  auto id = [&] {
+    Marker* m = FindObjectOfType<Marker>(c.includeInactive);
+    return std::string(m ? m->id : "");
+  };
+  const std::string before = id();  // kept from here on
+  // Balls come and go under Middle before the answer is asked again.
+  for (int i = 0; i < 3; ++i) {
+    GameObject* ball = GameObject::Create("Ball", g["Middle"]->transform());
+    ball->AddComponent<Other>();
+    GameObject::Create("Skin", ball->transform())->AddComponent<Other>();
+    EXPECT_EQ(id(), before) << c.name;
+  }
+  Engine::Get().DestroyImmediate(g["Middle"]->transform()->GetChild(1)->gameObject());
+  EXPECT_EQ(id(), before) << c.name;
+  c.change(g);
+  EXPECT_EQ(id(), c.expected) << c.name;
+  // The same as a walk from scratch.
+  Marker* walked = nullptr;
+  for (GameObject* r : Engine::Get().LoadedRoots())
+    if ((walked = r->GetComponentInChildren<Marker>(c.includeInactive))) break;
+  EXPECT_EQ(FindObjectOfType<Marker>(c.includeInactive), walked) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lifecycle, FindObjectOfTypeAfterChanges,
+    ::testing::Values(
+        FindCase{"HidingAnotherKeepsIt", false, [](Objs& g) { g["Late"]->SetActive(false); }, "middle"},
+        FindCase{"ShowingAnEarlierHolderDeepDown", false, [](Objs& g) { g["Early"]->SetActive(true); }, "deep"},
+        FindCase{"HidingTheAnswer", false, [](Objs& g) { g["Middle"]->SetActive(false); }, "late"},
+        FindCase{"DestroyingTheAnswer", false, [](Objs& g) { Engine::Get().DestroyImmediate(g["M"]); }, "late"},
+        FindCase{"DestroyingTheAnswersComponent", false,
+                 [](Objs& g) { Engine::Get().DestroyImmediate(g["M"]->GetComponent<Marker>()); }, "late"},
+        FindCase{"MovingAHolderFirst", false, [](Objs& g) { g["Late"]->transform()->SetSiblingIndex(0); }, "late"},
+        FindCase{"ReparentingTheAnswerBehindAnother", false,
+                 [](Objs& g) { g["M"]->transform()->SetParent(g["Late"]->transform()); }, "late"},
+        FindCase{"AddingOneBeforeIt", false, [](Objs& g) { Mark(g["Middle"], "middle root"); }, "middle root"},
+        FindCase{"CreatingOneBeforeIt", false,
+                 [](Objs&) {
+                   GameObject* first = GameObject::Create("First");
+                   first->transform()->SetSiblingIndex(0);
+                   Mark(GameObject::Create("Inner", first->transform()), "first");
+                 },
+                 "first"},
+        FindCase{"KeepingAHolderAcrossLoads", false, [](Objs& g) { DontDestroyOnLoad(g["Late"]); }, "late"},
+        FindCase{"HiddenOnesCountWhenAskedFor", true, [](Objs& g) { g["Middle"]->SetActive(false); }, "deep"},
+        FindCase{"DestroyingTheHiddenAnswer", true, [](Objs& g) { Engine::Get().DestroyImmediate(g["Early"]); },
+                 "middle"}),
+    [](const ::testing::TestParamInfo<FindCase>& i) { return std::string(i.param.name); });

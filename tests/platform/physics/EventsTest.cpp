@@ -1,6 +1,8 @@
 // Contact and trigger callbacks: enter/stay/exit sequences, ends by disable,
 // deactivation and destruction, changes made inside callbacks.
 
+#include <cctype>
+
 #include "PhysicsFixture.h"
 
 namespace Arena::test {
@@ -357,6 +359,58 @@ TEST_F(PhysicsTest, SceneUnloadDropsTouchesWithoutCallbacks) {
   Steps(60);
   EXPECT_NEAR(b2->position().y, 0.5f, 0.02f);
 }
+
+// Whether a resting ball overlaps a trigger box is asked anew every step.
+// Bullet's box is its size shrunk by the margin (0.04 here) and rounded by
+// it again, so near an edge or a corner the overlap ends before the sharp
+// box's would; a box turned on its object is met where it stands. Each ball
+// is kinematic (it stays where it is put) and sits there for several steps:
+// the answer must hold at every one of them, not only at the first.
+struct RestingBallInTrigger {
+  const char* name;
+  Vector3 ball;      // centre; radius 0.25
+  float boxTurnY;    // degrees about y
+  bool overlaps;
+};
+
+class TriggerOverlap : public PhysicsTest, public ::testing::WithParamInterface<RestingBallInTrigger> {};
+
+TEST_P(TriggerOverlap, HoldsAtEveryStepOfARestingBall) {
+  const RestingBallInTrigger& c = GetParam();
+  BoxCollider* gate = StaticBox("Gate", {0, 0, 0}, {2, 2, 2}, true);
+  gate->transform()->SetEulerAngles({0, c.boxTurnY, 0});
+  Recorder* gateLog = gate->gameObject()->AddComponent<Recorder>();
+  Rigidbody* ball = Ball("Ball", c.ball, 0.25f);
+  ball->isKinematic = true;
+  Steps(6);
+  if (c.overlaps) {
+    EXPECT_EQ(gateLog->Shape(), "TriggerEnter TriggerStay") << c.name;
+    EXPECT_EQ(gateLog->Count("TriggerStay"), 5) << c.name;  // every step after the one that found it
+  } else {
+    EXPECT_EQ(gateLog->Shape(), "") << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SphereAndBox, TriggerOverlap,
+    ::testing::Values(RestingBallInTrigger{"centre", {0, 0, 0}, 0, true},
+                      RestingBallInTrigger{"inside near a face", {0.9f, 0, 0}, 0, true},
+                      RestingBallInTrigger{"through a face", {1.2f, 0, 0}, 0, true},
+                      RestingBallInTrigger{"clear of a face", {1.3f, 0, 0}, 0, false},
+                      RestingBallInTrigger{"at an edge", {1.15f, 1.15f, 0}, 0, true},
+                      // The sharp box's edge would still reach it (1.41 * 0.171 < 0.25).
+                      RestingBallInTrigger{"past the rounded edge", {1.171f, 1.171f, 0}, 0, false},
+                      RestingBallInTrigger{"at a corner", {1.12f, 1.12f, 1.12f}, 0, true},
+                      // The sharp corner would still reach it (1.73 * 0.135 < 0.25).
+                      RestingBallInTrigger{"past the rounded corner", {1.135f, 1.135f, 1.135f}, 0, false},
+                      // Turned 45 degrees, the box's edge reaches out to x = 1.41.
+                      RestingBallInTrigger{"at a turned box's edge", {1.55f, 0, 0}, 45, true},
+                      RestingBallInTrigger{"clear of a turned box", {1.75f, 0, 0}, 45, false}),
+    [](const ::testing::TestParamInfo<RestingBallInTrigger>& i) {
+      std::string n;
+      for (const char* p = i.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+      return n;
+    });
 
 }  // namespace
 }  // namespace Arena::test
