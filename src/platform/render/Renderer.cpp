@@ -319,7 +319,11 @@ struct Renderer::Impl {
     if (shadowTex) gl::DeleteTextures(1, &shadowTex);
     gl::GenTextures(1, &shadowTex);
     gl::BindTexture(GL_TEXTURE_2D, shadowTex);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // 16-bit depth: the lit shader's compare bias (0.0005 of the light's
+    // depth range) spans over 30 of its steps, so shadows look as with 24
+    // bits, at half the memory and clearing.
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+                   nullptr);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -592,6 +596,8 @@ void Renderer::WarmUp(int w, int h) {
   for (size_t k = 1; k < pictures.size(); ++k) gl::DeleteTextures(1, &pictures[k]);
   gl::DeleteVertexArrays(1, &vao);
   for (unsigned b : {vbo, ibo, ivbo}) gl::DeleteBuffers(1, &b);
+  // Built on the driver's thread, not at the next swap on the game's (see OnDraw).
+  gl::Flush();
 }
 
 void Renderer::ReleaseGL() {
@@ -1067,6 +1073,11 @@ void Renderer::OnDraw() {
   gl::BlitFramebuffer(0, 0, w, h, gx, gy, gx + w, gy + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl::BindVertexArray(0);
+  // A driver with a GL thread (Mesa's, see main) runs the calls still
+  // queued when the swap asks for them on the calling thread: sent off
+  // here, the frame's last draws, and the shader code a first draw makes
+  // a driver build, run on the driver's thread instead of the game's.
+  gl::Flush();
   Window::Present();
   stats_.glCpuUs = cpuNow() - cpu0 - ownUs;
   // Once the first frame is on screen, every program is drawn with in every
