@@ -177,6 +177,7 @@ struct Renderer::Impl {
   Shader lit, depth, sky, quad;
   unsigned emptyVao = 0;
   unsigned quadVao = 0, quadVbo = 0, quadIbo = 0;
+  unsigned copyVao = 0, copyVbo = 0;  // one quad over the viewport, for DrawTargetInto
   size_t quadIndexQuads = 0;  // quads the index buffer covers
   unsigned whiteTex = 0;
   bool ready = false;
@@ -219,8 +220,9 @@ struct Renderer::Impl {
     gl::GenTextures(1, &resolveTex);
     gl::BindTexture(GL_TEXTURE_2D, resolveTex);
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Copied pixel for pixel into the window (DrawTargetInto).
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl::GenFramebuffers(1, &resolveFbo);
     gl::BindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
     gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTex, 0);
@@ -270,7 +272,8 @@ struct Renderer::Impl {
     gl::GenTextures(1, &resolveTex);
     gl::BindTexture(GL_TEXTURE_2D, resolveTex);
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl::GenFramebuffers(1, &resolveFbo);
     gl::BindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
     gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTex, 0);
@@ -311,6 +314,26 @@ struct Renderer::Impl {
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
     gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  // The plain target drawn pixel for pixel into the window's game area at
+  // (x, y), as one quad with the screen-quad program. (A framebuffer blit
+  // does the same, but Mesa's software driver builds its blit shader anew in
+  // every run, tens of milliseconds of the first frame; this program's code
+  // comes from the driver's shader cache.)
+  void DrawTargetInto(int x, int y, int w, int h) {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::Viewport(x, y, w, h);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_BLEND);
+    quad.Use();
+    quad.Set("uScreen", Vector2{1.0f, 1.0f});
+    quad.Set("uTex", 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, resolveTex);
+    gl::BindVertexArray(copyVao);
+    gl::DrawArrays(GL_TRIANGLE_FAN, 0, 4);
   }
 
   bool EnsureShadowMap(int size) {
@@ -436,6 +459,23 @@ bool Renderer::InitGL() {
   gl::BindBuffer(GL_ARRAY_BUFFER, I.quadVbo);
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, I.quadIbo);
   const GLsizei stride = sizeof(QuadVertex);
+  gl::EnableVertexAttribArray(0);
+  gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, x)));
+  gl::EnableVertexAttribArray(1);
+  gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, u)));
+  gl::EnableVertexAttribArray(2);
+  gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(QuadVertex, rgba)));
+  // The copy quad: the unit square (uScreen 1 x 1) with its picture's corners.
+  const QuadVertex unit[4] = {{0, 0, 0, 0, {255, 255, 255, 255}},
+                              {1, 0, 1, 0, {255, 255, 255, 255}},
+                              {1, 1, 1, 1, {255, 255, 255, 255}},
+                              {0, 1, 0, 1, {255, 255, 255, 255}}};
+  gl::GenVertexArrays(1, &I.copyVao);
+  gl::GenBuffers(1, &I.copyVbo);
+  gl::BindVertexArray(I.copyVao);
+  gl::BindBuffer(GL_ARRAY_BUFFER, I.copyVbo);
+  gl::BufferData(GL_ARRAY_BUFFER, sizeof unit, unit, GL_STATIC_DRAW);
   gl::EnableVertexAttribArray(0);
   gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, x)));
   gl::EnableVertexAttribArray(1);
@@ -585,9 +625,7 @@ void Renderer::WarmUp(int w, int h) {
   }
   // The resolve and the copy into the window's letterbox.
   if (I.samples && I.msFbo) I.ResolveMultisampled(w, h);
-  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, I.resolveFbo);
-  gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  I.DrawTargetInto(0, 0, w, h);
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl::BindVertexArray(0);
   gl::ActiveTexture(GL_TEXTURE1);
@@ -611,7 +649,9 @@ void Renderer::ReleaseGL() {
   if (I.quadVao) gl::DeleteVertexArrays(1, &I.quadVao);
   if (I.quadVbo) gl::DeleteBuffers(1, &I.quadVbo);
   if (I.quadIbo) gl::DeleteBuffers(1, &I.quadIbo);
-  I.quadIbo = 0;
+  if (I.copyVao) gl::DeleteVertexArrays(1, &I.copyVao);
+  if (I.copyVbo) gl::DeleteBuffers(1, &I.copyVbo);
+  I.quadIbo = I.copyVao = I.copyVbo = 0;
   I.quadIndexQuads = 0;
   if (I.whiteTex) gl::DeleteTextures(1, &I.whiteTex);
   if (I.instanceVbo) gl::DeleteBuffers(1, &I.instanceVbo);
@@ -1064,14 +1104,18 @@ void Renderer::OnDraw() {
     for (size_t k = 3; k < pixels.size(); k += 4) pixels[k] = 255;
     Screenshot::WritePng(path, w, h, pixels);
   }
-  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, I.resolveFbo);
-  gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl::Viewport(0, 0, Window::drawableWidth(), Window::drawableHeight());
+  gl::Disable(GL_SCISSOR_TEST);
   gl::ClearColor(barColor.r, barColor.g, barColor.b, 1.0f);
   gl::Clear(GL_COLOR_BUFFER_BIT);
-  const int gx = static_cast<int>(game.x), gy = static_cast<int>(game.y);
-  gl::BlitFramebuffer(0, 0, w, h, gx, gy, gx + w, gy + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  I.DrawTargetInto(static_cast<int>(game.x), static_cast<int>(game.y), w, h);
+  if (keepWindowPixels) {
+    windowPixels_.resize(static_cast<size_t>(Window::drawableWidth()) * Window::drawableHeight() * 4);
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadPixels(0, 0, Window::drawableWidth(), Window::drawableHeight(), GL_RGBA, GL_UNSIGNED_BYTE,
+                   windowPixels_.data());
+  }
   gl::BindVertexArray(0);
   // A driver with a GL thread (Mesa's, see main) runs the calls still
   // queued when the swap asks for them on the calling thread: sent off
