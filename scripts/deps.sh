@@ -14,6 +14,8 @@ PACKAGES=(
   python3 time
   dpkg-dev file desktop-file-utils appstream
   emscripten node-acorn chromium
+  # tclsh: SQLite makes its single-file source with it (scripts/web_libs.sh)
+  tcl
 )
 
 missing=()

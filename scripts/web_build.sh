@@ -25,7 +25,7 @@ WEB_SOUNDS="$(cd "$DESKTOP/web-sounds" && pwd)"
 if command -v ccache > /dev/null; then
   export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-ccache}" CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
 fi
-LIBS=$(JOBS="$JOBS" bash scripts/web_libs.sh | tail -n 1)
+LIBS=$(JOBS="$JOBS" bash scripts/web_libs.sh | tee /dev/stderr | tail -n 1)
 emcmake cmake -S . -B "$DIR" -DCMAKE_BUILD_TYPE=Release -DARENA_WEB_LIBS="$LIBS" \
   -DARENA_GENERATED_ASSETS="$GENERATED" -DARENA_WEB_SOUNDS="$WEB_SOUNDS" > /dev/null
 cmake --build "$DIR" -j "$JOBS" -- --no-print-directory

@@ -67,7 +67,7 @@ EMFLAGS="-O2 -g0"
 build_sqlite() {
   local ver; ver=$(version_of libsqlite3-dev); local out="$CACHE/sqlite3-$ver"
   [ -f "$out/lib/libsqlite3.a" ] && { echo "web-libs: sqlite3 $ver cached"; return; }
-  local src="$CACHE/src/sqlite3-$ver"; mkdir -p "$CACHE/src"; fetch sqlite3 "$ver" "$src"
+  local src="$CACHE/src/sqlite3-$ver"; fetch sqlite3 "$ver" "$src"
   echo "web-libs: building sqlite3 $ver"
   local b; b=$(mktemp -d)
   # The amalgamation is not in Debian's tree; it is made by its own tool from
@@ -85,18 +85,32 @@ build_sqlite() {
   rm -rf "$b"
 }
 
-build_cmake_lib() { # name pkg devpkg "cmake args..."
-  local name=$1 pkg=$2 dev=$3; shift 3
+# build_cmake_lib <name> <source package> <-dev package> <targets> <cmake args...>
+# Configures and builds one CMake library. <targets> "" builds and installs
+# everything; otherwise only those targets are built (Bullet's layout: each
+# one is installed by the rules of src/<target>/, and the headers at the top
+# of src/ go to include/<name>/).
+build_cmake_lib() {
+  local name=$1 pkg=$2 dev=$3 targets=$4; shift 4
   local ver; ver=$(version_of "$dev"); local out="$CACHE/$name-$ver"
   [ -f "$out/.done" ] && { echo "web-libs: $name $ver cached"; return; }
-  local src="$CACHE/src/$name-$ver"; mkdir -p "$CACHE/src"; fetch "$pkg" "$ver" "$src"
+  local src="$CACHE/src/$name-$ver"; fetch "$pkg" "$ver" "$src"
   echo "web-libs: building $name $ver"
-  local b="$CACHE/build/$name-$ver"; rm -rf "$b"; mkdir -p "$b"
-  (emcmake cmake -S "$src" -B "$b" -DCMAKE_BUILD_TYPE=Release \
+  local b="$CACHE/build/$name-$ver"; rm -rf "$b" "$out"; mkdir -p "$b"
+  local build=(cmake --build "$b" -j "$JOBS") install=(cmake --install "$b")
+  [ -n "$targets" ] && build+=(--target $targets)
+  # The configure checks compile without linking (a static-library try
+  # target): an emscripten link runs its JavaScript glue step, a second or so
+  # for each of SDL2's 300 checks, and gives the same answers here (SDL2's
+  # generated SDL_config.h is the same byte for byte).
+  (emcmake cmake -S "$src" -B "$b" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY \
       -DCMAKE_C_FLAGS_RELEASE="$EMFLAGS -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="$EMFLAGS -DNDEBUG" \
       -DCMAKE_INSTALL_PREFIX="$out" -DBUILD_SHARED_LIBS=OFF "$@" > "$b/conf.log" 2>&1 \
-   && cmake --build "$b" -j "$JOBS" > "$b/build.log" 2>&1 \
-   && cmake --install "$b" > "$b/install.log" 2>&1) || { tail -40 "$b"/*.log; exit 1; }
+   && "${build[@]}" > "$b/build.log" 2>&1 \
+   && if [ -z "$targets" ]; then "${install[@]}"; else
+        for t in $targets; do cmake --install "$b/src/$t" || exit 1; done \
+          && mkdir -p "$out/include/$name" && cp "$src"/src/*.h "$out/include/$name/"; fi > "$b/install.log" 2>&1) \
+    || { tail -40 "$b"/*.log; exit 1; }
   rm -rf "$b"; touch "$out/.done"
 }
 
@@ -105,7 +119,7 @@ build_cmake_lib() { # name pkg devpkg "cmake args..."
 build_sdl2_ttf() {
   local ver; ver=$(version_of libsdl2-ttf-dev); local out="$CACHE/sdl2-ttf-$ver"
   [ -f "$out/lib/libSDL2_ttf.a" ] && { echo "web-libs: sdl2-ttf $ver cached"; return; }
-  local src="$CACHE/src/sdl2-ttf-$ver"; mkdir -p "$CACHE/src"; fetch libsdl2-ttf "$ver" "$src"
+  local src="$CACHE/src/sdl2-ttf-$ver"; fetch libsdl2-ttf "$ver" "$src"
   echo "web-libs: building sdl2-ttf $ver"
   local sdl ft; sdl=$(ls -d "$CACHE"/sdl2-[0-9]*/include/SDL2 | head -1); ft=$(ls -d "$CACHE"/freetype-*/include/freetype2 | head -1)
   local b; b=$(mktemp -d)
@@ -116,15 +130,54 @@ build_sdl2_ttf() {
   rm -rf "$b"
 }
 
-build_sqlite
-build_cmake_lib bullet bullet libbullet-dev \
-  -DBUILD_BULLET2_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_CPU_DEMOS=OFF \
-  -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF \
-  -DBUILD_BULLET3=OFF -DINSTALL_LIBS=ON -DUSE_GRAPHICAL_BENCHMARK=OFF -DBUILD_SOFTBODY=OFF
-build_cmake_lib freetype freetype libfreetype-dev \
-  -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-build_cmake_lib sdl2 libsdl2 libsdl2-dev \
-  -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL_TEST=OFF -DSDL_SHARED=OFF -DSDL_STATIC=ON \
-  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF
+# Bullet: only the three libraries the game links (soft bodies, inverse
+# dynamics and Bullet 3's common part are left out: most of its build time).
+build_bullet() {
+  build_cmake_lib bullet bullet libbullet-dev "LinearMath BulletCollision BulletDynamics" \
+    -DBUILD_BULLET2_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_CPU_DEMOS=OFF \
+    -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF \
+    -DBUILD_BULLET3=OFF -DINSTALL_LIBS=ON -DUSE_GRAPHICAL_BENCHMARK=OFF
+}
+build_freetype() {
+  build_cmake_lib freetype freetype libfreetype-dev "" \
+    -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+}
+# SDL2 with what the game uses: video with WebGL, audio, events, timers and
+# files; no 2D renderer, joysticks, haptics, sensors, power, locale, URL
+# opening, disk audio or offscreen video.
+build_sdl2() {
+  build_cmake_lib sdl2 libsdl2 libsdl2-dev "" \
+    -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL_TEST=OFF -DSDL_SHARED=OFF -DSDL_STATIC=ON \
+    -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF \
+    -DSDL_RENDER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_DISKAUDIO=OFF -DSDL_OFFSCREEN=OFF
+}
+
+# The file that says a library is in the cache.
+built_marker() {
+  case $1 in sqlite3) echo lib/libsqlite3.a ;; sdl2-ttf) echo lib/libSDL2_ttf.a ;; *) echo .done ;; esac
+}
+
+# The sources of what is not cached first, one after another (one private
+# apt state), then the four builds side by side: each runs one process for
+# long stretches (SQLite's single file, the configure steps), so together
+# they keep the cores busy. Their lines come out in a fixed order; SDL_ttf,
+# over SDL2 and FreeType, comes last.
+mkdir -p "$CACHE/src" "$CACHE/logs"
+for lib in sqlite3:sqlite3:libsqlite3-dev bullet:bullet:libbullet-dev freetype:freetype:libfreetype-dev \
+           sdl2:libsdl2:libsdl2-dev sdl2-ttf:libsdl2-ttf:libsdl2-ttf-dev; do
+  IFS=: read -r name pkg dev <<< "$lib"
+  ver=$(version_of "$dev")
+  [ -f "$CACHE/$name-$ver/$(built_marker "$name")" ] || fetch "$pkg" "$ver" "$CACHE/src/$name-$ver"
+done
+steps=(build_sqlite build_bullet build_freetype build_sdl2)
+pids=()
+for step in "${steps[@]}"; do
+  ( start=$SECONDS; $step; echo "web-libs: ${step#build_} took $((SECONDS - start)) s" ) > "$CACHE/logs/$step.log" 2>&1 &
+  pids+=($!)
+done
+failed=0
+for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+for step in "${steps[@]}"; do cat "$CACHE/logs/$step.log"; done
+[ "$failed" = 0 ] || { echo "web-libs: a library failed to build (its log is above)" >&2; exit 1; }
 build_sdl2_ttf
 echo "$CACHE"

@@ -35,6 +35,27 @@ std::string CutCharacters(const std::string& text, size_t max) {
   return text;
 }
 
+// The tile shows one line: a control character from the server (a line
+// break, a tab, an escape, NUL, DEL or one of the C1 set) becomes a space, so
+// it can neither break the line nor reach the font as a glyph it lacks.
+std::string PlainLine(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) {
+      out += ' ';
+    } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      out += ' ';
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 // An address longer than any the tile needs is dropped, not cut (a cut
 // address would point somewhere else).
 void CapAddress(std::string& url) {
@@ -56,7 +77,7 @@ void CapAddresses(std::vector<std::string>& urls, const char* what, std::vector<
 bool UIAds::ReadCampaign(const std::string& body, Campaign& out, std::vector<std::string>* notes, std::string* why) {
   Campaign c;
   if (!JsonUtility::FromJson(body, c, why)) return false;
-  c.CtaText = CutCharacters(c.CtaText, kMaxCtaCharacters);
+  c.CtaText = CutCharacters(PlainLine(c.CtaText), kMaxCtaCharacters);
   CapAddress(c.ImgMain);
   CapAddress(c.ImgVice);
   CapAddress(c.LandingPage);

@@ -75,7 +75,8 @@ class UIAds : public Arena::Behaviour {
   static std::string CampaignAddress();
 
   /// What a campaign may hold before the tile takes it: the call to action
-  /// is cut to kMaxCtaCharacters (a line of the tile), an address longer
+  /// is one line (control characters become spaces) cut to
+  /// kMaxCtaCharacters (a line of the tile), an address longer
   /// than kMaxAddressBytes is dropped, and only the first kMaxTrackers
   /// trackers of each list are kept (one log line says how many were not).
   static constexpr size_t kMaxCtaCharacters = 40;

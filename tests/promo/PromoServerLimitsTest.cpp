@@ -9,9 +9,12 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/PromoServerProcess.h"
 
@@ -44,6 +47,15 @@ class Client {
       out.append(buf, static_cast<size_t>(got));
     }
     return out;
+  }
+  // True when the server has closed the connection by now (without waiting).
+  bool ClosedAlready() {
+    char buf[512];
+    for (;;) {
+      ssize_t got = recv(fd_, buf, sizeof(buf), MSG_DONTWAIT);
+      if (got > 0) continue;
+      return got == 0 || (got < 0 && errno == ECONNRESET);
+    }
   }
   // True when the server closed the connection (recv gives 0 or a reset),
   // whatever it answered before.
@@ -112,8 +124,10 @@ TEST(PromoServerLimits, LargeBodiesAreRefusedUnreadAndLogsSummariseBodies) {
 TEST(PromoServerLimits, ASlowSenderOfHeadersIsCutOffAndOthersAreServed) {
   PromoServerProcess server;
   ASSERT_TRUE(server.running());
-  // Forty connections, each sending a header line every second: within the
-  // read timeout each time, never finishing.
+  // Forty connections, more than the server has workers, each sending a
+  // header line every second: within the read timeout each time, never
+  // finishing. The server serves as many as it has workers; each must be cut
+  // off by the headers' deadline while it is still sending.
   std::vector<std::unique_ptr<Client>> slow;
   for (int i = 0; i < 40; ++i) {
     slow.push_back(std::make_unique<Client>(server.port()));
@@ -121,13 +135,23 @@ TEST(PromoServerLimits, ASlowSenderOfHeadersIsCutOffAndOthersAreServed) {
     ASSERT_TRUE(slow.back()->Send("GET /imp HTTP/1.1\r\n"));
   }
   const auto start = std::chrono::steady_clock::now();
-  std::vector<bool> stillSending(slow.size(), true);
-  for (int s = 0; s < 12; ++s) {
+  std::vector<bool> open(slow.size(), true);
+  size_t cutWhileSending = 0;
+  for (int s = 0; s < 12 && cutWhileSending == 0; ++s) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    for (size_t i = 0; i < slow.size(); ++i)
-      if (stillSending[i]) stillSending[i] = slow[i]->Send("X-Slow-" + std::to_string(s) + ": 1\r\n");
+    for (size_t i = 0; i < slow.size(); ++i) {
+      if (!open[i]) continue;
+      if (slow[i]->ClosedAlready()) {
+        open[i] = false;
+        ++cutWhileSending;
+      } else {
+        slow[i]->Send("X-Slow-" + std::to_string(s) + ": 1\r\n");
+      }
+    }
   }
-  // Every slow connection was closed by the server, long before it finished.
+  EXPECT_GT(cutWhileSending, 0u) << "no connection was cut off while it kept sending its headers";
+  // The ones still waiting for a worker have stopped sending: each is closed
+  // in its turn, long before it finished.
   for (auto& c : slow) EXPECT_TRUE(c->ClosedByServer());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   // And the server still answers.

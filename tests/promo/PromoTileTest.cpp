@@ -375,7 +375,9 @@ TEST_F(HostileCampaignTest, EveryTextIsCappedBeforeTheTileShowsIt) {
   for (int i = 0; i < 40; ++i) forty_e += e;
   const Case cases[] = {{std::string(900 * 1024, 'W'), std::string(40, 'W')},
                         {forty_e + e + e, forty_e},  // cut between characters, never inside one
-                        {"Install now", "Install now"}};
+                        {"Install now", "Install now"},
+                        // one line: breaks, tabs, NUL, escape, DEL and C1 controls become spaces
+                        {std::string("Play\nnow\t\x1b[2J\0!\x7F", 16) + "\xC2\x85" + e, "Play now  [2J !  " + e}};
   for (const Case& c : cases) {
     UIAds::Campaign out;
     nlohmann::json j = {{"CtaText", c.cta}, {"ImgMain", "http://h/" + std::string(5000, 'a')}, {"LandingPage", "http://h/l"}};
