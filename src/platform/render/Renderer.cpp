@@ -107,6 +107,37 @@ static_assert(sizeof(QuadVertex) == 20);
 
 uint8_t ColorByte(float c) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(c) * 255.0f)); }
 
+// The smaller copies of the bound picture (RGBA8, w x h, rows bottom to top)
+// down to 1 x 1, each pixel the mean of the block of the level above it that
+// it covers, sent as levels 1 and on. Made here rather than by the driver
+// (glGenerateMipmap): Mesa's software driver makes them with a blit whose
+// shader code it builds at the first picture of each kind, on the game's
+// thread, tens of milliseconds of the frame that first shows it.
+void UploadMipLevels(const uint8_t* pixels, int w, int h) {
+  std::vector<uint8_t> above(pixels, pixels + static_cast<size_t>(w) * h * 4), level;
+  for (int n = 1; w > 1 || h > 1; ++n) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    level.assign(static_cast<size_t>(nw) * nh * 4, 0);
+    for (int y = 0; y < nh; ++y) {
+      const int y0 = y * h / nh, y1 = std::max(y0 + 1, (y + 1) * h / nh);
+      for (int x = 0; x < nw; ++x) {
+        const int x0 = x * w / nw, x1 = std::max(x0 + 1, (x + 1) * w / nw);
+        uint32_t sum[4] = {0, 0, 0, 0};
+        for (int sy = y0; sy < y1; ++sy)
+          for (int sx = x0; sx < x1; ++sx)
+            for (int c = 0; c < 4; ++c) sum[c] += above[(static_cast<size_t>(sy) * w + sx) * 4 + c];
+        const uint32_t count = static_cast<uint32_t>((x1 - x0) * (y1 - y0));
+        for (int c = 0; c < 4; ++c)
+          level[(static_cast<size_t>(y) * nw + x) * 4 + c] = static_cast<uint8_t>((sum[c] + count / 2) / count);
+      }
+    }
+    gl::TexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    above.swap(level);
+    w = nw;
+    h = nh;
+  }
+}
+
 // Local-to-world matrices of one draw phase. Nothing moves while a frame is
 // drawn, so each transform's matrix is worked out once and its children build
 // on it: a fan's limbs share its body, the fans share the stand. An open
@@ -553,7 +584,7 @@ void Renderer::WarmUp(int w, int h) {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (kind == 2) {
-      gl::GenerateMipmap(GL_TEXTURE_2D);
+      UploadMipLevels(white, 2, 2);
       gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     }
     pictures.push_back(t);
@@ -692,7 +723,8 @@ unsigned Renderer::Upload(Texture& t, bool mipmaps) {
     if (mipmaps && t.filter && !I.mipmapped.count(t.glId)) {
       // First use on a surface of a picture uploaded for the UI.
       gl::BindTexture(GL_TEXTURE_2D, t.glId);
-      gl::GenerateMipmap(GL_TEXTURE_2D);
+      gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      UploadMipLevels(t.pixels.data(), t.width, t.height);
       gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
       I.mipmapped.insert(t.glId);
     }
@@ -707,7 +739,7 @@ unsigned Renderer::Upload(Texture& t, bool mipmaps) {
     if (y1 > y0)
       gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, t.width, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
                         t.pixels.data() + static_cast<size_t>(y0) * t.width * 4);
-    if (mipmapped) gl::GenerateMipmap(GL_TEXTURE_2D);
+    if (mipmapped) UploadMipLevels(t.pixels.data(), t.width, t.height);
     t.uploadedVersion = t.version;
     return t.glId;
   }
@@ -726,7 +758,7 @@ unsigned Renderer::Upload(Texture& t, bool mipmaps) {
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   // Surfaces seen at a slant need smaller copies of the picture, or it shimmers.
   if (mipmaps && t.filter) {
-    gl::GenerateMipmap(GL_TEXTURE_2D);
+    UploadMipLevels(t.pixels.data(), t.width, t.height);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     I.mipmapped.insert(t.glId);
   } else {
