@@ -20,6 +20,7 @@
 #include "devtools/AutoPilot.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/ads/AdSdk.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
@@ -344,6 +345,9 @@ int RunGame(const LaunchOptions& o) {
       // with --matches) has their files parsed beside its frames from now on,
       // so a switch builds the next scene without reading it first.
       if (!o.headless || o.matches > 0) SceneLoader::ReadAhead(SceneManager::BuildList());
+      // A window run has its pictures decoded beside its frames too, so the
+      // switch to a scene (the menu after a match) does not decode them.
+      if (!o.headless) Sprite::ReadAheadFiles();
     } else if (engine.activeScene() != before && engine.activeScene()) {
       Trace::Write("scene_switch", {{"name", engine.activeScene()->name}, {"ms", MsSince(wall0)}});
     }
