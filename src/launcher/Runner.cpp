@@ -39,6 +39,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/settings/Settings.h"
 #include "platform/trace/Trace.h"
+#include "platform/web/WebModule.h"
 #include "progress/GameData.h"
 
 namespace Arena {
@@ -348,6 +349,8 @@ int RunGame(const LaunchOptions& o) {
       // A window run has its pictures decoded beside its frames too, so the
       // switch to a scene (the menu after a match) does not decode them.
       if (!o.headless) Sprite::ReadAheadFiles();
+      // And the network library loaded (the menu's first request needs it).
+      if (!o.headless) WebModule::LoadLibraryAhead();
     } else if (engine.activeScene() != before && engine.activeScene()) {
       Trace::Write("scene_switch", {{"name", engine.activeScene()->name}, {"ms", MsSince(wall0)}});
     }
