@@ -5,8 +5,10 @@ Rows measure what a player and a tester feel: headless speed over the match
 frames only (LevelStart to the result, three levels of every kind), the share
 of a 100-match session spent switching scenes, the window's main-thread CPU
 per frame in matches and in the menus (p50/p99/max, with the frame's wall
-time), every kind of scene switch in the window (worst of each), peak memory
-of ten-match sessions in the window and headless, and the physics layer
+time and what the frames at p99 and above were), every kind of scene switch
+in the window (worst of each, with its main-thread CPU and the GL calls'
+part of it), peak memory of ten-match sessions in the window and headless
+(the window's counts only a session that reached ten matches), and the physics layer
 against raw Bullet on an equally busy scene (touching pairs of both printed).
 
     python3 scripts/bench_goals.py BUILD_DIR BENCH_JSON_DIR
@@ -81,7 +83,16 @@ class Runner:
         if rc != 0:
             with open(err_path, encoding="utf-8", errors="replace") as f:
                 sys.stderr.write("bench: arena %s failed (%d): %s\n" % (" ".join(args), rc, f.read(300).strip()))
+        self.err_path = err_path
         return wall, usage.ru_maxrss, rc, launched
+
+    def last_stderr(self):
+        """What the last run wrote on stderr."""
+        try:
+            with open(self.err_path, encoding="utf-8", errors="replace") as f:
+                return f.read()
+        except (OSError, AttributeError):
+            return ""
 
     def trace(self, name):
         return os.path.join(self.work, name)
@@ -126,13 +137,21 @@ def bench_counter(json_dir, program, name_prefix, counter):
 RESULTS = ("玩家胜利", "Ai胜利", "游戏失败")
 
 
-def read_frame_times(path):
-    """[(cpu_us, wall_us)] of every frame; index i is frame i + 1."""
+def read_frame_times(path, gl=False):
+    """[(cpu_us, wall_us)] of every frame, with gl: [(cpu_us, wall_us, gl_us)]
+    (gl_us: the part of cpu_us spent in GL calls and the present); index i is
+    frame i + 1."""
+    out = []
     try:
         with open(path) as f:
-            return [(float(l.split()[0]), float(l.split()[1])) for l in f if l.strip() and not l.startswith("#")]
+            for l in f:
+                if not l.strip() or l.startswith("#"):
+                    continue
+                v = [float(x) for x in l.split()]
+                out.append((v[0], v[1], v[2] if len(v) > 2 else 0.0) if gl else (v[0], v[1]))
     except OSError:
-        return []
+        pass
+    return out
 
 
 def read_all(path):
@@ -174,17 +193,27 @@ def scene_of_frames(lines, count):
 
 
 def switches(lines):
-    """(from scene, to scene, ms) of every scene switch."""
+    """(from scene, to scene, wall ms, frame) of every scene switch."""
     out, cur = [], None
     for j in lines:
         if j.get("kind") == "scene":
             prev, cur = cur, j["name"]
             if prev is None:
                 continue
-            out.append([prev, cur, None])
+            out.append([prev, cur, None, j["frame"]])
         elif j.get("kind") == "scene_switch" and out and out[-1][2] is None:
             out[-1][2] = j["ms"]
     return [tuple(x) for x in out if x[2] is not None]
+
+
+def frame_kind(i, frame, switch_frames):
+    """What frame i (0-based) of a window run was: the first, the renderer's
+    warm-up (the second), a scene switch, or a plain frame."""
+    if i == 0:
+        return "first frame"
+    if i == 1:
+        return "warm-up"
+    return "switch" if frame in switch_frames else "plain"
 
 
 def is_match(scene):
@@ -264,11 +293,11 @@ def main():
             lines, times = read_all(t), read_frame_times(ft)
             sw = switches(lines)
             total = sum(w for _, w in times) / 1000.0
-            in_sw = sum(ms for _, _, ms in sw)
+            in_sw = sum(x[2] for x in sw)
             if rc == 0 and sw and total > 0:
                 share = in_sw / total
                 add(goal, "%.0f%% (%d switches, %.0f of %.0f ms; worst %.1f ms)" %
-                    (100 * share, len(sw), in_sw, total, max(ms for _, _, ms in sw)), "< 20%", share < 0.20)
+                    (100 * share, len(sw), in_sw, total, max(x[2] for x in sw)), "< 20%", share < 0.20)
             else:
                 add(goal, "n/a (the run failed)", "< 20%", None)
 
@@ -309,50 +338,80 @@ def main():
             else:
                 add(goal, "n/a (the runs failed)", "<= 250 ms", None)
 
+            # The session: the menu, then ten levels through the result
+            # panels' buttons. The game-time cap is far above what ten
+            # matches take, so only a session that stalls stops at it (the
+            # row then says after how many matches, and why).
             ft, t = r.trace("w-session.txt"), r.trace("w-session.jsonl")
-            _, w_rss, w_rc, _ = r.run(["--autoplay", "--scene", "Main", "--matches", "10", "--seconds", "200",
+            _, w_rss, w_rc, _ = r.run(["--autoplay", "--scene", "Main", "--matches", "10", "--seconds", "1200",
                                        "--prefs", os.path.join(work, "w-session.sqlite"),
                                        "--frame-times", ft, "--trace", t])
-            lines, times = read_all(t), read_frame_times(ft)
-            where = scene_of_frames(lines, len(times))
-            sw = switches(lines)
+            w_err = r.last_stderr()
+            lines, times = read_all(t), read_frame_times(ft, gl=True)
+            runs = [(lines, times)]
             decided = len(match_spans(lines))
             # The match left for the menu: a won first level, then Home on the win panel.
             script = os.path.join(work, "home.txt")
             with open(script, "w") as f:
                 f.write("at 7 click Hud/Hud/WinPanel/Card/Home\n")
             ft2, t2 = r.trace("w-home.txt"), r.trace("w-home.jsonl")
-            _, _, rc2, _ = r.run(["--autoplay", "--scene", "Game1", "--level", "1", "--script", script,
-                                  "--seconds", "10", "--frame-times", ft2, "--trace", t2])
-            lines2, times2 = read_all(t2), read_frame_times(ft2)
-            where2 = scene_of_frames(lines2, len(times2))
-            sw += switches(lines2)
+            r.run(["--autoplay", "--scene", "Game1", "--level", "1", "--script", script,
+                   "--seconds", "10", "--frame-times", ft2, "--trace", t2])
+            runs.append((read_all(t2), read_frame_times(ft2, gl=True)))
+            # Every frame of both runs: (scene it ran in, what it was, cpu, wall, gl).
+            # The second run's first frame starts the program inside a match,
+            # which a player never sees (a player's start is the menu's, the
+            # session's first frame, counted with the menu frames), so that
+            # one frame is left out; its warm-up frame is counted.
+            frames, sw = [], []
+            for n, (run_lines, run_times) in enumerate(runs):
+                where = scene_of_frames(run_lines, len(run_times))
+                run_sw = switches(run_lines)
+                at = {x[3] for x in run_sw}
+                for i, ((c, w, g), scene) in enumerate(zip(run_times, where)):
+                    if n > 0 and i == 0:
+                        continue
+                    frames.append((scene, frame_kind(i, i + 1, at), c, w, g))
+                # The switch frame's main-thread CPU and the GL part of it
+                # (GL calls and the present); the rest of it builds the scene.
+                for a, b, ms, frame in run_sw:
+                    c, _, g = run_times[frame - 1] if 0 < frame <= len(run_times) else (float("nan"),) * 3
+                    sw.append((ms, a, b, c / 1000.0, g / 1000.0))
             for label, pick in (("match", is_match), ("menu", lambda s: bool(s) and not is_match(s))):
                 goal = "window main-thread CPU, %s frames, p50/p99/max of 16.7 ms" % label
-                cpu = [c for (c, _), s in zip(times, where) if pick(s)] + \
-                      [c for (c, _), s in zip(times2, where2) if pick(s)]
-                wall = [w for (_, w), s in zip(times, where) if pick(s)] + \
-                       [w for (_, w), s in zip(times2, where2) if pick(s)]
-                if not cpu:
+                mine = [f for f in frames if pick(f[0])]
+                if not mine:
                     add(goal, "n/a (the runs failed)", "p99 <= 0.12", None)
                     continue
+                cpu, wall = [f[2] for f in mine], [f[3] for f in mine]
                 c50, c99, cmax = (x / frame_budget for x in stats(cpu))
                 w50, w99, wmax = (x / 1000.0 for x in stats(wall))
-                add(goal, "%.3f / %.3f / %.2f (%d frames; wall %.1f / %.1f / %.1f ms)" %
-                    (c50, c99, cmax, len(cpu), w50, w99, wmax), "p99 <= 0.12", c99 <= 0.12)
+                # The frames at and above the p99 one, by what they were.
+                top = sorted(mine, key=lambda f: -f[2])[:len(mine) - int(0.99 * len(mine))]
+                what = {}
+                for f in top:
+                    what[f[1]] = what.get(f[1], 0) + 1
+                add(goal, "%.3f / %.3f / %.2f (%d frames; wall %.1f / %.1f / %.1f ms; p99 and above: %s)" %
+                    (c50, c99, cmax, len(cpu), w50, w99, wmax,
+                     ", ".join("%d %s" % (n, k) for k, n in sorted(what.items()))), "p99 <= 0.12", c99 <= 0.12)
             kinds = {}
-            for a, b, ms in sw:
+            for ms, a, b, c, g in sw:
                 kind = ("match" if is_match(a) else "menu") + " to " + ("match" if is_match(b) else "menu")
-                kinds.setdefault(kind, []).append((ms, a, b))
+                kinds.setdefault(kind, []).append((ms, a, b, c, g))
             for kind in ("menu to match", "match to match", "match to menu"):
                 goal = "window scene switch, %s" % kind
                 if kind not in kinds:
                     add(goal, "n/a (none happened)", "<= 50 ms", None)
                     continue
-                ms, a, b = max(kinds[kind])
-                add(goal, "%.1f ms worst of %d (%s to %s)" % (ms, len(kinds[kind]), a, b), "<= 50 ms", ms <= 50)
+                ms, a, b, c, g = max(kinds[kind])
+                add(goal, "%.1f ms worst of %d (%s to %s; main-thread CPU %.1f ms, of it GL %.1f)" %
+                    (ms, len(kinds[kind]), a, b, c, g), "<= 50 ms", ms <= 50)
             goal = "peak RSS, 10-match session (window)"
-            add(goal, "%.1f MB (%d matches)" % (w_rss / 1024.0, decided), "<= 150 MB",
+            short = ""
+            if decided < 10:
+                cause = [l for l in w_err.splitlines() if "--matches" in l]
+                short = "; " + (cause[-1].strip() if cause else "the run ended early (exit %d)" % w_rc)
+            add(goal, "%.1f MB (%d of 10 matches%s)" % (w_rss / 1024.0, decided, short), "<= 150 MB",
                 w_rc == 0 and decided >= 10 and w_rss / 1024.0 <= 150)
 
         # 5. Physics layer against raw Bullet, prefs writes (from the benchmark programs).

@@ -21,6 +21,7 @@
 #include "devtools/AutoPilot.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/ads/AdSdk.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
@@ -39,6 +40,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/settings/Settings.h"
 #include "platform/trace/Trace.h"
+#include "platform/web/WebModule.h"
 #include "progress/GameData.h"
 
 namespace Arena {
@@ -352,6 +354,11 @@ int RunGame(const LaunchOptions& o) {
         if (at != list.end()) std::rotate(list.begin(), at + 1, list.end());
         SceneLoader::ReadAhead(list);
       }
+      // A window run has its pictures decoded beside its frames too, so the
+      // switch to a scene (the menu after a match) does not decode them.
+      if (!o.headless) Sprite::ReadAheadFiles();
+      // And the network library loaded (the menu's first request needs it).
+      if (!o.headless) WebModule::LoadLibraryAhead();
     } else if (engine.activeScene() != before && engine.activeScene()) {
       Trace::Write("scene_switch", {{"name", engine.activeScene()->name}, {"ms", MsSince(wall0)}});
     }

@@ -83,6 +83,7 @@
   X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                                     \
   X(PFNGLDRAWBUFFERPROC, DrawBuffer)                                               \
   X(PFNGLREADBUFFERPROC, ReadBuffer)                                               \
+  X(PFNGLFLUSHPROC, Flush)                                                         \
   X(PFNGLFINISHPROC, Finish)
 
 namespace Arena::gl {

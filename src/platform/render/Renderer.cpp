@@ -107,6 +107,37 @@ static_assert(sizeof(QuadVertex) == 20);
 
 uint8_t ColorByte(float c) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(c) * 255.0f)); }
 
+// The smaller copies of the bound picture (RGBA8, w x h, rows bottom to top)
+// down to 1 x 1, each pixel the mean of the block of the level above it that
+// it covers, sent as levels 1 and on. Made here rather than by the driver
+// (glGenerateMipmap): Mesa's software driver makes them with a blit whose
+// shader code it builds at the first picture of each kind, on the game's
+// thread, tens of milliseconds of the frame that first shows it.
+void UploadMipLevels(const uint8_t* pixels, int w, int h) {
+  std::vector<uint8_t> above(pixels, pixels + static_cast<size_t>(w) * h * 4), level;
+  for (int n = 1; w > 1 || h > 1; ++n) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    level.assign(static_cast<size_t>(nw) * nh * 4, 0);
+    for (int y = 0; y < nh; ++y) {
+      const int y0 = y * h / nh, y1 = std::max(y0 + 1, (y + 1) * h / nh);
+      for (int x = 0; x < nw; ++x) {
+        const int x0 = x * w / nw, x1 = std::max(x0 + 1, (x + 1) * w / nw);
+        uint32_t sum[4] = {0, 0, 0, 0};
+        for (int sy = y0; sy < y1; ++sy)
+          for (int sx = x0; sx < x1; ++sx)
+            for (int c = 0; c < 4; ++c) sum[c] += above[(static_cast<size_t>(sy) * w + sx) * 4 + c];
+        const uint32_t count = static_cast<uint32_t>((x1 - x0) * (y1 - y0));
+        for (int c = 0; c < 4; ++c)
+          level[(static_cast<size_t>(y) * nw + x) * 4 + c] = static_cast<uint8_t>((sum[c] + count / 2) / count);
+      }
+    }
+    gl::TexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    above.swap(level);
+    w = nw;
+    h = nh;
+  }
+}
+
 // Local-to-world matrices of one draw phase. Nothing moves while a frame is
 // drawn, so each transform's matrix is worked out once and its children build
 // on it: a fan's limbs share its body, the fans share the stand. An open
@@ -177,6 +208,7 @@ struct Renderer::Impl {
   Shader lit, depth, sky, quad;
   unsigned emptyVao = 0;
   unsigned quadVao = 0, quadVbo = 0, quadIbo = 0;
+  unsigned copyVao = 0, copyVbo = 0;  // one quad over the viewport, for DrawTargetInto
   size_t quadIndexQuads = 0;  // quads the index buffer covers
   unsigned whiteTex = 0;
   bool ready = false;
@@ -219,8 +251,9 @@ struct Renderer::Impl {
     gl::GenTextures(1, &resolveTex);
     gl::BindTexture(GL_TEXTURE_2D, resolveTex);
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Copied pixel for pixel into the window (DrawTargetInto).
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl::GenFramebuffers(1, &resolveFbo);
     gl::BindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
     gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTex, 0);
@@ -270,7 +303,8 @@ struct Renderer::Impl {
     gl::GenTextures(1, &resolveTex);
     gl::BindTexture(GL_TEXTURE_2D, resolveTex);
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl::GenFramebuffers(1, &resolveFbo);
     gl::BindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
     gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTex, 0);
@@ -312,6 +346,26 @@ struct Renderer::Impl {
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
     gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
+  // The plain target drawn pixel for pixel into the window's game area at
+  // (x, y), as one quad with the screen-quad program. (A framebuffer blit
+  // does the same, but Mesa's software driver builds its blit shader anew in
+  // every run, tens of milliseconds of the first frame; this program's code
+  // comes from the driver's shader cache.)
+  void DrawTargetInto(int x, int y, int w, int h) {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::Viewport(x, y, w, h);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_BLEND);
+    quad.Use();
+    quad.Set("uScreen", Vector2{1.0f, 1.0f});
+    quad.Set("uTex", 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, resolveTex);
+    gl::BindVertexArray(copyVao);
+    gl::DrawArrays(GL_TRIANGLE_FAN, 0, 4);
+  }
 
   bool EnsureShadowMap(int size) {
     if (shadowFbo && shadowSize == size) return true;
@@ -319,7 +373,11 @@ struct Renderer::Impl {
     if (shadowTex) gl::DeleteTextures(1, &shadowTex);
     gl::GenTextures(1, &shadowTex);
     gl::BindTexture(GL_TEXTURE_2D, shadowTex);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // 16-bit depth: the lit shader's compare bias (0.0005 of the light's
+    // depth range) spans over 30 of its steps, so shadows look as with 24
+    // bits, at half the memory and clearing.
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+                   nullptr);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -439,6 +497,23 @@ bool Renderer::InitGL() {
   gl::EnableVertexAttribArray(2);
   gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(offsetof(QuadVertex, rgba)));
+  // The copy quad: the unit square (uScreen 1 x 1) with its picture's corners.
+  const QuadVertex unit[4] = {{0, 0, 0, 0, {255, 255, 255, 255}},
+                              {1, 0, 1, 0, {255, 255, 255, 255}},
+                              {1, 1, 1, 1, {255, 255, 255, 255}},
+                              {0, 1, 0, 1, {255, 255, 255, 255}}};
+  gl::GenVertexArrays(1, &I.copyVao);
+  gl::GenBuffers(1, &I.copyVbo);
+  gl::BindVertexArray(I.copyVao);
+  gl::BindBuffer(GL_ARRAY_BUFFER, I.copyVbo);
+  gl::BufferData(GL_ARRAY_BUFFER, sizeof unit, unit, GL_STATIC_DRAW);
+  gl::EnableVertexAttribArray(0);
+  gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, x)));
+  gl::EnableVertexAttribArray(1);
+  gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, u)));
+  gl::EnableVertexAttribArray(2);
+  gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(QuadVertex, rgba)));
   gl::BindVertexArray(0);
 
   const uint8_t white[4] = {255, 255, 255, 255};
@@ -509,7 +584,7 @@ void Renderer::WarmUp(int w, int h) {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (kind == 2) {
-      gl::GenerateMipmap(GL_TEXTURE_2D);
+      UploadMipLevels(white, 2, 2);
       gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     }
     pictures.push_back(t);
@@ -581,9 +656,7 @@ void Renderer::WarmUp(int w, int h) {
   }
   // The resolve and the copy into the window's letterbox.
   if (I.samples && I.msFbo) I.ResolveMultisampled(w, h);
-  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, I.resolveFbo);
-  gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  I.DrawTargetInto(0, 0, w, h);
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl::BindVertexArray(0);
   gl::ActiveTexture(GL_TEXTURE1);
@@ -592,6 +665,8 @@ void Renderer::WarmUp(int w, int h) {
   for (size_t k = 1; k < pictures.size(); ++k) gl::DeleteTextures(1, &pictures[k]);
   gl::DeleteVertexArrays(1, &vao);
   for (unsigned b : {vbo, ibo, ivbo}) gl::DeleteBuffers(1, &b);
+  // Built on the driver's thread, not at the next swap on the game's (see OnDraw).
+  gl::Flush();
 }
 
 void Renderer::ReleaseGL() {
@@ -605,7 +680,9 @@ void Renderer::ReleaseGL() {
   if (I.quadVao) gl::DeleteVertexArrays(1, &I.quadVao);
   if (I.quadVbo) gl::DeleteBuffers(1, &I.quadVbo);
   if (I.quadIbo) gl::DeleteBuffers(1, &I.quadIbo);
-  I.quadIbo = 0;
+  if (I.copyVao) gl::DeleteVertexArrays(1, &I.copyVao);
+  if (I.copyVbo) gl::DeleteBuffers(1, &I.copyVbo);
+  I.quadIbo = I.copyVao = I.copyVbo = 0;
   I.quadIndexQuads = 0;
   if (I.whiteTex) gl::DeleteTextures(1, &I.whiteTex);
   if (I.instanceVbo) gl::DeleteBuffers(1, &I.instanceVbo);
@@ -646,7 +723,8 @@ unsigned Renderer::Upload(Texture& t, bool mipmaps) {
     if (mipmaps && t.filter && !I.mipmapped.count(t.glId)) {
       // First use on a surface of a picture uploaded for the UI.
       gl::BindTexture(GL_TEXTURE_2D, t.glId);
-      gl::GenerateMipmap(GL_TEXTURE_2D);
+      gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      UploadMipLevels(t.pixels.data(), t.width, t.height);
       gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
       I.mipmapped.insert(t.glId);
     }
@@ -661,7 +739,7 @@ unsigned Renderer::Upload(Texture& t, bool mipmaps) {
     if (y1 > y0)
       gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, t.width, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
                         t.pixels.data() + static_cast<size_t>(y0) * t.width * 4);
-    if (mipmapped) gl::GenerateMipmap(GL_TEXTURE_2D);
+    if (mipmapped) UploadMipLevels(t.pixels.data(), t.width, t.height);
     t.uploadedVersion = t.version;
     return t.glId;
   }
@@ -680,7 +758,7 @@ unsigned Renderer::Upload(Texture& t, bool mipmaps) {
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   // Surfaces seen at a slant need smaller copies of the picture, or it shimmers.
   if (mipmaps && t.filter) {
-    gl::GenerateMipmap(GL_TEXTURE_2D);
+    UploadMipLevels(t.pixels.data(), t.width, t.height);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     I.mipmapped.insert(t.glId);
   } else {
@@ -1058,15 +1136,24 @@ void Renderer::OnDraw() {
     for (size_t k = 3; k < pixels.size(); k += 4) pixels[k] = 255;
     Screenshot::WritePng(path, w, h, pixels);
   }
-  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, I.resolveFbo);
-  gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl::Viewport(0, 0, Window::drawableWidth(), Window::drawableHeight());
+  gl::Disable(GL_SCISSOR_TEST);
   gl::ClearColor(barColor.r, barColor.g, barColor.b, 1.0f);
   gl::Clear(GL_COLOR_BUFFER_BIT);
-  const int gx = static_cast<int>(game.x), gy = static_cast<int>(game.y);
-  gl::BlitFramebuffer(0, 0, w, h, gx, gy, gx + w, gy + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  I.DrawTargetInto(static_cast<int>(game.x), static_cast<int>(game.y), w, h);
+  if (keepWindowPixels) {
+    windowPixels_.resize(static_cast<size_t>(Window::drawableWidth()) * Window::drawableHeight() * 4);
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadPixels(0, 0, Window::drawableWidth(), Window::drawableHeight(), GL_RGBA, GL_UNSIGNED_BYTE,
+                   windowPixels_.data());
+  }
   gl::BindVertexArray(0);
+  // A driver with a GL thread (Mesa's, see main) runs the calls still
+  // queued when the swap asks for them on the calling thread: sent off
+  // here, the frame's last draws, and the shader code a first draw makes
+  // a driver build, run on the driver's thread instead of the game's.
+  gl::Flush();
   Window::Present();
   stats_.glCpuUs = cpuNow() - cpu0 - ownUs;
   // Once the first frame is on screen, every program is drawn with in every

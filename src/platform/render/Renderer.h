@@ -8,6 +8,7 @@
 //
 // It runs late in the draw phase (order 1000), after the UI filled the list.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,11 @@ class Renderer : public Module {
   /// CPU clock, a system call each.
   bool measureGlCpu = false;
   const Stats& stats() const { return stats_; }
+  /// Tests: while set, each drawn frame keeps what it puts in the window
+  /// (the whole drawable, bars included: RGBA rows bottom to top), read just
+  /// before the swap.
+  bool keepWindowPixels = false;
+  const std::vector<uint8_t>& windowPixels() const { return windowPixels_; }
   /// The 2D quads of the last draw phase, in drawing order (window or
   /// headless), so tests can see what the UI drew. Valid until the next draw phase.
   const std::vector<Quad2D>& lastQuads() const { return lastQuads_; }
@@ -87,6 +93,7 @@ class Renderer : public Module {
   std::unique_ptr<Impl> impl_;
   Stats stats_;
   std::vector<Quad2D> lastQuads_;
+  std::vector<uint8_t> windowPixels_;
 };
 
 }  // namespace Arena

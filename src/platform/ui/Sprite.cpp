@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <condition_variable>
+#include <filesystem>
 #include <iterator>
 #include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/core/Assets.h"
 #include "platform/core/Debug.h"
@@ -95,15 +100,111 @@ std::shared_ptr<Sprite> Sprite::White() {
   return s;
 }
 
+namespace {
+// Pictures loaded by name (main thread only).
+std::map<std::string, std::shared_ptr<Sprite>>& Files() {
+  static std::map<std::string, std::shared_ptr<Sprite>> files;
+  return files;
+}
+
+// One picture of the read-ahead: queued, being decoded by the thread, or done.
+struct AheadSlot {
+  enum State { kQueued, kDecoding, kDone, kTaken } state = kQueued;
+  std::shared_ptr<Texture> texture;  // when done (nullptr: it did not decode)
+};
+struct Ahead {
+  std::mutex lock;
+  std::condition_variable done;
+  std::map<std::string, std::shared_ptr<AheadSlot>> slots;  // by name, until a Load takes it
+  std::vector<std::thread> threads;
+  ~Ahead() {
+    for (std::thread& t : threads) t.join();  // a short run may end while it decodes
+  }
+};
+Ahead& ReadAhead() {
+  static Ahead a;
+  return a;
+}
+
+// The read-ahead's picture of that name: decoded (or nullptr when it did not
+// decode), waited for when the thread is on it; false when the read-ahead
+// never had it or has not reached it (the caller decodes it then).
+bool TakeReadAhead(const std::string& name, std::shared_ptr<Texture>& out) {
+  Ahead& a = ReadAhead();
+  std::unique_lock<std::mutex> hold(a.lock);
+  auto it = a.slots.find(name);
+  if (it == a.slots.end()) return false;
+  std::shared_ptr<AheadSlot> slot = it->second;
+  a.slots.erase(it);
+  if (slot->state == AheadSlot::kQueued) {
+    slot->state = AheadSlot::kTaken;  // the thread skips it
+    return false;
+  }
+  a.done.wait(hold, [&] { return slot->state == AheadSlot::kDone; });
+  out = std::move(slot->texture);
+  return true;
+}
+}  // namespace
+
+void Sprite::ReadAheadFiles() {
+#if defined(__EMSCRIPTEN__)
+  return;  // no threads in the browser build: each Load decodes its own picture
+#endif
+  std::vector<std::pair<std::string, std::shared_ptr<AheadSlot>>> todo;
+  std::error_code ec;
+  const std::filesystem::path root = Assets::Root();
+  std::vector<std::string> names;
+  for (auto it = std::filesystem::recursive_directory_iterator(root / "textures", ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    std::string ext = it->path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (!it->is_regular_file(ec) || (ext != ".png" && ext != ".jpg" && ext != ".jpeg")) continue;
+    names.push_back(it->path().lexically_relative(root).generic_string());
+  }
+  std::sort(names.begin(), names.end());
+  Ahead& a = ReadAhead();
+  {
+    std::lock_guard<std::mutex> hold(a.lock);
+    for (const std::string& name : names) {
+      if (Files().count(name) || a.slots.count(name)) continue;
+      auto slot = std::make_shared<AheadSlot>();
+      a.slots[name] = slot;
+      todo.emplace_back(Assets::Path(name), slot);
+    }
+  }
+  if (todo.empty()) return;
+  a.threads.emplace_back([todo = std::move(todo)] {
+    Ahead& a = ReadAhead();
+    for (const auto& [path, slot] : todo) {
+      {
+        std::lock_guard<std::mutex> hold(a.lock);
+        if (slot->state != AheadSlot::kQueued) continue;
+        slot->state = AheadSlot::kDecoding;
+      }
+      // As Texture::FromFile decodes it; a picture that fails is decoded
+      // again by its Load, which says why.
+      std::string bytes;
+      std::shared_ptr<Texture> t = Assets::ReadFile(path, bytes) ? Texture::FromBytes(bytes, path) : nullptr;
+      {
+        std::lock_guard<std::mutex> hold(a.lock);
+        slot->texture = std::move(t);
+        slot->state = AheadSlot::kDone;
+      }
+      a.done.notify_all();
+    }
+  });
+}
+
 std::shared_ptr<Sprite> Sprite::Load(const std::string& name) {
   if (name == "builtin:rounded") return RoundedRect();
   if (name.rfind("builtin:rounded:", 0) == 0) return RoundedRect(std::atoi(name.c_str() + 16));
   if (name == "builtin:circle") return Circle();
   if (name == "builtin:white") return White();
-  static std::map<std::string, std::shared_ptr<Sprite>> files;
+  auto& files = Files();
   auto it = files.find(name);
   if (it != files.end()) return it->second;
-  auto tex = Texture::FromFile(Assets::Path(name));
+  std::shared_ptr<Texture> tex;
+  if (!TakeReadAhead(name, tex) || !tex) tex = Texture::FromFile(Assets::Path(name));
   if (!tex) {
     Debug::LogError("Sprite: cannot load picture '" + name + "'");
     return nullptr;

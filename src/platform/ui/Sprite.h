@@ -40,6 +40,13 @@ struct Sprite {
   /// "builtin:white", or an image file under the assets folder. Files are
   /// cached; nullptr (and one logged line) when it cannot be loaded.
   static std::shared_ptr<Sprite> Load(const std::string& name);
+  /// Decodes every picture file under the assets' textures folder that no
+  /// Load has read yet, on a thread of its own, in name order, so a later
+  /// Load (a scene switch) takes the decoded picture instead of decoding it
+  /// on the main thread. A Load of a picture the thread has not reached
+  /// decodes it itself; one of the picture the thread is decoding waits for
+  /// it. Call on the main thread; a build without threads does nothing.
+  static void ReadAheadFiles();
 };
 
 /// Scene files name a picture by string (see Sprite::Load), or null.

@@ -16,7 +16,9 @@
 #include <dlfcn.h>
 
 #include <cstdarg>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/core/Debug.h"
 
@@ -34,6 +36,30 @@ void* Library() {
   }();
   return lib;
 }
+
+}  // namespace
+
+namespace Arena {
+// WebModule::LoadLibraryAhead: the library's loading (the relocations of it
+// and its dozens of dependencies, tens of milliseconds) on a thread of its
+// own. Library() then finds it loaded. It keeps its handle and says nothing
+// (the game's log is the main thread's): a library that cannot be loaded is
+// reported by the first request.
+void LoadCurlAhead() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    static struct Loader {
+      std::thread thread;
+      ~Loader() {
+        if (thread.joinable()) thread.join();
+      }
+    } loader;
+    loader.thread = std::thread([] { (void)dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL); });
+  });
+}
+}  // namespace Arena
+
+namespace {
 
 // The library's function called name, of type Fn; nullptr without the library.
 template <typename Fn>

@@ -68,6 +68,9 @@ WebModule& WebModule::Get() {
   return m;
 }
 
+void LoadCurlAhead();  // CurlLoader.cpp
+void WebModule::LoadLibraryAhead() { LoadCurlAhead(); }
+
 WebModule::WebModule() {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   multi_ = curl_multi_init();

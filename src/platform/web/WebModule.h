@@ -23,6 +23,11 @@ class WebModule : public Module {
   void Abort(WebRequest* request);
   /// Requests started and not yet completed.
   size_t inFlight() const;
+  /// Loads the network library (libcurl and the libraries it pulls in) on a
+  /// thread of its own, once, so the first request (the menu's promotion
+  /// tile) does not load it on the main thread; the first request still says
+  /// why when it cannot be loaded. The browser has nothing to load.
+  static void LoadLibraryAhead();
 
   void OnInput() override;
   /// Drops every transfer; their requests complete as aborted (untraced).
@@ -40,5 +45,9 @@ class WebModule : public Module {
   std::vector<std::unique_ptr<Transfer>> transfers_;
   std::vector<std::shared_ptr<WebRequest>> refused_;
 };
+
+#if defined(__EMSCRIPTEN__)
+inline void WebModule::LoadLibraryAhead() {}
+#endif
 
 }  // namespace Arena

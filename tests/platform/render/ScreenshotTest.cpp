@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 
@@ -212,12 +213,38 @@ TEST_F(RenderScreenshot, WiderWindowGetsBarsAndTheSameGameArea) {
   EXPECT_LT(Window::WindowToGame(0, 0).x, 0);
   EXPECT_NEAR(Window::WindowToGame(270, 0).y, 960, 1);
 
-  auto shot = Shoot("render_bars.png");
+  // Quads no symmetry maps onto themselves, so a flipped, shifted or
+  // smoothed copy of the game area into the window shows.
+  Engine::Get().Frame(1.0 / 60);
+  DrawList2D::Get().Add({{0, 0, 60, 30}, Color::Hex(0xff0000)});
+  DrawList2D::Get().Add({{500, 900, 40, 60}, Color::Hex(0x00ff00)});
+  DrawList2D::Get().Add({{201, 333, 1, 1}, Color::Hex(0xffff00)});
+  Renderer::Get().keepWindowPixels = true;
+  auto shot = Shoot("render_bars.png", 1);
+  Renderer::Get().keepWindowPixels = false;
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(shot->width, 540);
-  Pixel p = At(*shot, 5, 5);
+  Pixel p = At(*shot, 5, 500);
   EXPECT_GT(p.b, 240);
   EXPECT_LT(p.r, 60);
+  EXPECT_GT(At(*shot, 5, 5).r, 240);
+  EXPECT_GT(At(*shot, 201, 333).g, 240);
+
+  // What the window shows: the bars' colour on both sides and the game area
+  // pixel for pixel as the screenshot has it.
+  const std::vector<uint8_t>& win = Renderer::Get().windowPixels();
+  ASSERT_EQ(win.size(), size_t{1080} * 960 * 4);
+  const Color bar = Renderer::Get().barColor;
+  auto byte = [](float c) { return static_cast<int>(std::lround(c * 255.0f)); };
+  int wrong = 0;
+  for (int y = 0; y < 960; ++y)
+    for (int x = 0; x < 1080; ++x) {
+      const uint8_t* w = &win[(static_cast<size_t>(y) * 1080 + x) * 4];
+      Pixel want = x >= 270 && x < 810 ? At(*shot, static_cast<float>(x - 270), static_cast<float>(y))
+                                       : Pixel{byte(bar.r), byte(bar.g), byte(bar.b)};
+      if (std::abs(w[0] - want.r) > 1 || std::abs(w[1] - want.g) > 1 || std::abs(w[2] - want.b) > 1) ++wrong;
+    }
+  EXPECT_EQ(wrong, 0) << "window pixels that differ from the game area or the bars";
 }
 
 TEST_F(RenderScreenshot, RoomFromTheSceneFileLooksTheSame) {
