@@ -2,13 +2,18 @@
 """Serves the browser build and the local promotion server on one origin.
 
     web_serve.py --root build-web --promo build/tools/promo_server [--port 8080]
-                 [--promo-mode ok|500|slow|badjson|huge|nopicture]
+                 [--promo-mode MODE] [--promo-campaign FILE]
 
 Files come from --root (the page, its script, the .wasm and the packed
 assets); the promotion server's endpoints (/get_ads, /img/, /imp, /click,
 /landing, /redirect, /events, /control) are passed on to an arena-promo-server
 started on a free port of 127.0.0.1, with its own address in the answers
 replaced by this server's, so the page reaches everything on its own origin.
+--promo-mode and /control?mode= take the promotion server's modes (its
+--mode) and one of this server's own: down, where the promotion endpoints
+close the connection without an answer (as a front server does when the
+server behind it is gone: the page's fetch fails with no response), until
+/control sets another mode.
 Listens on 127.0.0.1 only. With --port 0 a free port is chosen; the first
 line on stdout is the address served. Stops (with the promotion server) on
 Ctrl-C, SIGTERM, or when stdin closes under --watch-stdin.
@@ -22,6 +27,7 @@ import subprocess
 import sys
 import threading
 import urllib.error
+import urllib.parse
 import urllib.request
 
 PROMO_PATHS = ("/get_ads", "/img/", "/imp", "/click", "/landing", "/redirect", "/events", "/control")
@@ -35,10 +41,13 @@ def main():
     ap.add_argument("--promo", required=True, help="the arena-promo-server program")
     ap.add_argument("--port", type=int, default=8080)
     ap.add_argument("--promo-mode", default="ok")
+    ap.add_argument("--promo-campaign", help="a campaign file the promotion server serves (its --campaign)")
     ap.add_argument("--watch-stdin", action="store_true")
     a = ap.parse_args()
 
-    promo = subprocess.Popen([a.promo, "--port", "0", "--mode", a.promo_mode, "--watch-stdin"],
+    down = [a.promo_mode == "down"]
+    promo = subprocess.Popen([a.promo, "--port", "0", "--mode", "ok" if down[0] else a.promo_mode, "--watch-stdin"] +
+                             (["--campaign", a.promo_campaign] if a.promo_campaign else []),
                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     promo_port = int(promo.stdout.readline().strip())
     promo_base = "http://127.0.0.1:%d" % promo_port
@@ -97,16 +106,37 @@ def main():
             self.end_headers()
             self.wfile.write(data)
 
+        def promo_down(self):
+            """True when this request was swallowed because the promotion server is down."""
+            if self.path.startswith("/control?"):
+                mode = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query).get("mode", [None])[0]
+                if mode == "down":
+                    down[0] = True
+                    data = b"mode down"
+                    self.send_response(200)
+                    self.send_header("Content-Type", "text/plain")
+                    self.send_header("Content-Length", str(len(data)))
+                    self.end_headers()
+                    self.wfile.write(data)
+                    return True
+                if mode is not None:
+                    down[0] = False
+                return False
+            if down[0]:
+                self.close_connection = True
+                return True
+            return False
+
         def do_GET(self):
             if self.is_promo():
-                return self.proxy("GET")
+                return None if self.promo_down() else self.proxy("GET")
             if self.path == "/" or self.path.startswith("/?"):
                 self.path = "/index.html" + self.path[1:]
             return super().do_GET()
 
         def do_POST(self):
             if self.is_promo():
-                return self.proxy("POST")
+                return None if self.promo_down() else self.proxy("POST")
             self.send_error(405)
 
     class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):

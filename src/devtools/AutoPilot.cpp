@@ -15,9 +15,18 @@ AutoPilot& Instance() {
   return pilot;
 }
 
-// The first pressable button of the preferred names, or nullptr.
+// The first pressable button of the preferred names, or nullptr. The
+// buttons of the active objects are looked up again only when the
+// hierarchy changed (objects activated, made, destroyed, moved, components
+// added or removed), not every frame; whether each is enabled and
+// pressable is asked every frame.
 Button* FindButton() {
-  auto buttons = FindObjectsOfType<Button>();
+  static std::vector<Button*> buttons;
+  static uint64_t seen = 0;
+  if (seen != GameObject::hierarchyVersion()) {
+    buttons = FindObjectsOfType<Button>();
+    seen = GameObject::hierarchyVersion();
+  }
   for (const std::string& name : AutoPilot::ButtonNames())
     for (Button* b : buttons)
       if (b->gameObject() && b->gameObject()->name == name && b->isActiveAndEnabled() && b->IsInteractable())

@@ -33,7 +33,7 @@ class PromoServerProcess {
   std::vector<std::string> Requests();
   /// How many logged requests start with prefix.
   int Count(const std::string& prefix);
-  /// Switches the server's mode (ok, 500, slow, badjson, huge, nopicture); true when it took it.
+  /// Switches the server's mode (ok, 500, slow, badjson, huge, nopicture, hugepicture, notpicture); true when it took it.
   bool SetMode(const std::string& mode);
   /// The next n posts to /events answer 503.
   bool FailEvents(int n);

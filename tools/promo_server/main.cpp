@@ -1,7 +1,7 @@
 // A local stand-in for the cross-promotion ad server, for play and tests.
 // Listens on 127.0.0.1 only.
 //
-//   promo_server [--port N] [--mode ok|500|slow|badjson|huge|nopicture]
+//   promo_server [--port N] [--mode ok|500|slow|badjson|huge|nopicture|hugepicture|notpicture]
 //                [--delay SECONDS] [--single] [--campaign FILE] [--fail-events N]
 //                [--watch-stdin]
 //
@@ -31,7 +31,10 @@
 //
 // Modes: ok; 500 (every endpoint but /control answers 500); slow (answers
 // after --delay seconds, default 3); badjson (the campaign is cut short);
-// huge (the campaign and pictures are over 8 MiB); nopicture (pictures 404).
+// huge (the campaign and pictures are over 8 MiB); nopicture (pictures 404);
+// hugepicture (the campaign as in ok, its pictures over 8 MiB); notpicture
+// (the campaign as in ok, its pictures answer 200 image/png with bytes that
+// are no picture).
 // --single serves a campaign with no second picture and no call-to-action text;
 // --campaign FILE serves that text instead, with ${BASE} replaced by the
 // server's address and ${N} by the request count. --watch-stdin exits when
@@ -87,7 +90,8 @@ std::string Mode() {
 }
 
 bool KnownMode(const std::string& m) {
-  return m == "ok" || m == "500" || m == "slow" || m == "badjson" || m == "huge" || m == "nopicture";
+  return m == "ok" || m == "500" || m == "slow" || m == "badjson" || m == "huge" || m == "nopicture" ||
+         m == "hugepicture" || m == "notpicture";
 }
 
 void Print(const std::string& line) {
@@ -288,8 +292,8 @@ int IntParam(const httplib::Request& req, const char* key, int fallback, int lo,
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: promo_server [--port N] [--mode ok|500|slow|badjson|huge|nopicture] [--delay SECONDS]\n"
-               "                    [--single] [--campaign FILE] [--fail-events N] [--watch-stdin]\n");
+               "usage: promo_server [--port N] [--mode ok|500|slow|badjson|huge|nopicture|hugepicture|notpicture]\n"
+               "                    [--delay SECONDS] [--single] [--campaign FILE] [--fail-events N] [--watch-stdin]\n");
 }
 
 }  // namespace
@@ -369,8 +373,12 @@ int main(int argc, char** argv) {
       res.set_content("pictures are at most " + std::to_string(kMaxPictureSide) + " pixels a side", "text/plain");
       return;
     }
+    if (mode == "notpicture") {
+      res.set_content("<html><body>this is no picture</body></html>", "image/png");
+      return;
+    }
     std::string png = Picture(req.matches[1], w, h);
-    if (mode == "huge") png.append(kHuge, '\0');
+    if (mode == "huge" || mode == "hugepicture") png.append(kHuge, '\0');
     res.set_content(png, "image/png");
   });
   for (const char* path : {"/imp", "/click"}) {

@@ -1,6 +1,8 @@
 #include "platform/audio/AudioDevice.h"
 
 #if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
 #include "platform/browser/Browser.h"
 #endif
 
@@ -353,3 +355,17 @@ void AudioDevice::HaltAllAndFreeChunks() {
 }
 
 }  // namespace Arena
+
+#if defined(__EMSCRIPTEN__)
+// What the mixer plays, for the page's own checks (the browser test reads
+// it from the page): the voices sounding now, looping or one-shot, and the
+// frames the looping ones have played so far (it grows while sound runs).
+extern "C" EMSCRIPTEN_KEEPALIVE double arena_audio_voices(int looping, int played) {
+  Arena::DeviceState& d = Arena::D();
+  std::lock_guard<std::mutex> lock(d.mix);
+  double n = 0;
+  for (const Arena::Slot& s : d.slots)
+    if (s.active && s.loop == (looping != 0)) n += played ? static_cast<double>(s.pos) : 1.0;
+  return n;
+}
+#endif

@@ -6,8 +6,11 @@
 
 #include <emscripten.h>
 
+#include <climits>
+
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Time.h"
 #include "platform/render/Renderer.h"
 
 namespace Arena::MainLoop {
@@ -24,25 +27,79 @@ EM_JS(void, arena_page_started, (), {
 EM_JS(void, arena_page_finished, (int status), {
   if (Module.arenaFinished) Module.arenaFinished(status);
 });
-// The game's own CPU time of each frame (microseconds, GL work excluded when
-// the renderer measures it) for the page's report, and the first frame's
-// time since the page began to load.
-EM_JS(void, arena_frame_done, (double costUs, double glUs, double frame), {
-  var list = Module.arenaFrameCostsUs || (Module.arenaFrameCostsUs = []);
-  if (list.length < 100000) list.push([ Math.round(costUs), Math.round(glUs), frame ]);
+// What each frame cost, for the page's report (Module.arenaFrames, one row
+// of Module.arenaFrameColumns a frame), and the first frame's time since
+// the page began to load. Then the frame's console lines (its log and, with
+// trace=console, its trace lines) go out in one call (Module.arenaFrameEnd),
+// timed on their own (consoleUs): with the DevTools attached, as in the
+// browser test, each console call costs far more than on a player's page.
+EM_JS(void, arena_frame_done, (const double* row, int n), {
+  var list = Module.arenaFrames || (Module.arenaFrames = []);
+  if (!Module.arenaFrameColumns)
+    Module.arenaFrameColumns = [ "frame", "time", "steps", "wallUs", "glUs", "inputUs", "fixedUs", "animUs", "updateUs",
+                                 "drawUs", "destroyUs", "endUs", "afterUs", "consoleUs" ];
+  var entry = Array.from(HEAPF64.subarray(row >> 3, (row >> 3) + n));
+  var c0 = performance.now();
+  if (Module.arenaFrameEnd) Module.arenaFrameEnd();
+  entry.push(Math.round((performance.now() - c0) * 1000));
+  if (list.length < 200000) list.push(entry);
   if (!Module.arenaFirstFrameMs) Module.arenaFirstFrameMs = performance.now();
 });
 EM_JS(int, arena_storage_failed, (), {
   return Module.arenaStorageError ? 1 : 0;
 });
 
+// The frame's phases as the engine runs them (its loop function lists
+// them), timed from the modules that run first and last in each phase's
+// module calls: input | scene load, starts and fixed steps | tweens and
+// animators | starts, update, routines, late | draw | the end's destroys |
+// the end's modules (the store's commit) | after the engine's frame (the
+// log's lines).
+enum Mark { kInputStart, kInputEnd, kTweensStart, kTweensEnd, kDrawStart, kDrawEnd, kEndStart, kEndEnd, kMarks };
+double g_marks[kMarks];
+double Now() { return emscripten_get_now(); }
+
+class PhaseClock final : public Module {
+ public:
+  explicit PhaseClock(bool first) : first_(first) { order = first ? INT_MIN : INT_MAX; }
+  void OnInput() override { g_marks[first_ ? kInputStart : kInputEnd] = Now(); }
+  void OnTweens(float) override { g_marks[first_ ? kTweensStart : kTweensEnd] = Now(); }
+  void OnDraw() override { g_marks[first_ ? kDrawStart : kDrawEnd] = Now(); }
+  void OnFrameEnd() override { g_marks[first_ ? kEndStart : kEndEnd] = Now(); }
+
+ private:
+  bool first_;
+};
+
 void Step(void* arg) {
   auto* loop = static_cast<Loop*>(arg);
-  const double t0 = emscripten_get_now();
+  Engine& engine = Engine::Get();
+  const long long frameBefore = engine.frame();
+  const double fixedBefore = Time::fixedTimeAsDouble;
+  const double t0 = Now();
   const bool more = loop->frame();
-  const double us = (emscripten_get_now() - t0) * 1000.0;
-  const double gl = Renderer::Get().stats().glCpuUs;
-  arena_frame_done(us - gl, gl, static_cast<double>(Engine::Get().frame()));
+  const double t1 = Now();
+  // A call that ran no frame of the engine (the clock had not moved, or the
+  // run ended) is not a frame.
+  if (engine.frame() != frameBefore) {
+    const double gl = Renderer::Get().stats().glCpuUs;
+    auto us = [](double a, double b) { return (b - a) * 1000.0; };
+    const double* m = g_marks;
+    const double row[] = {static_cast<double>(engine.frame()),
+                          engine.time(),
+                          (Time::fixedTimeAsDouble - fixedBefore) / Time::fixedDeltaTime,
+                          us(t0, t1),
+                          gl,
+                          us(m[kInputStart], m[kInputEnd]),
+                          us(m[kInputEnd], m[kTweensStart]),
+                          us(m[kTweensStart], m[kTweensEnd]),
+                          us(m[kTweensEnd], m[kDrawStart]),
+                          us(m[kDrawStart], m[kDrawEnd]),
+                          us(m[kDrawEnd], m[kEndStart]),
+                          us(m[kEndStart], m[kEndEnd]),
+                          us(m[kEndEnd], t1)};
+    arena_frame_done(row, static_cast<int>(sizeof row / sizeof row[0]));
+  }
   if (more) return;
   emscripten_cancel_main_loop();
   int status = loop->finish();
@@ -55,6 +112,12 @@ int Run(const std::function<bool()>& frame, const std::function<int()>& finish) 
     Debug::LogWarning("storage: the browser gives this page no lasting storage; progress is kept for this visit only");
   arena_page_started();
   Renderer::Get().measureGlCpu = true;
+  // The console is the page's standard output: a frame's log lines go out
+  // in one write at its end (Runner's frame calls Debug::Flush), not one by one.
+  Debug::SetBuffered(true);
+  static PhaseClock first(true), last(false);
+  Engine::Get().AddModule(&first);
+  Engine::Get().AddModule(&last);
   auto* loop = new Loop{frame, finish};  // lives as long as the page
   emscripten_set_main_loop_arg(&Step, loop, 0, 1);
   return 0;  // not reached: the page runs the frames

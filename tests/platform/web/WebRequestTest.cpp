@@ -160,6 +160,7 @@ TEST_F(WebRequestTest, EachFailureLeavesTheCallersStateAndTheFramesAlone) {
       {"nopicture", "/img/main.png", true, WebRequest::Result::ProtocolError},
       {"500", "/img/main.png", true, WebRequest::Result::ProtocolError},
       {"huge", "/img/main.png", true, WebRequest::Result::DataProcessingError},
+      {"notpicture", "/img/main.png", true, WebRequest::Result::DataProcessingError},
       {"ok", "/get_ads_nowhere", false, WebRequest::Result::ProtocolError},
       {"ok", "/redirect?to=file:///etc/passwd", false, WebRequest::Result::ConnectionError},
       {"ok", "http://127.0.0.1:1/get_ads", false, WebRequest::Result::ConnectionError},

@@ -31,14 +31,32 @@ var Module = typeof Module != "undefined" ? Module : {};
   Module.arguments = args;
   Module.canvas = document.getElementById("canvas");
 
-  Module.print = function(text) { console.log(text); };
-  Module.printErr = function(text) { errors.push(text); console.error(text); };
+  // The page's console lines wait in one list and go out in one call: at
+  // the end of each frame (Module.arenaFrameEnd), or soon after when they
+  // come between frames. A console call costs far more than a line of text.
+  var consoleLines = [], consoleSoon = false;
+  var consoleOut = function() {
+    consoleSoon = false;
+    if (consoleLines.length) console.log(consoleLines.join("\n"));
+    consoleLines = [];
+  };
+  Module.arenaFrameEnd = consoleOut;
+  var consoleLine = function(text) {
+    consoleLines.push(text);
+    if (!consoleSoon) {
+      consoleSoon = true;
+      setTimeout(consoleOut, 0);
+    }
+  };
+  Module.print = consoleLine;
+  Module.printErr = function(text) { consoleOut(); errors.push(text); console.error(text); };
 
   // The program did not start its frames (a bad option): its message and
   // the usage are shown on the page as well as in the console.
   // Appended: emscripten's file packager adds its own steps to these lists.
   (Module.postRun = Module.postRun || []).push(function() {
     if (Module.arenaStarted) return;
+    consoleOut();
     var box = document.getElementById("usage");
     box.textContent = errors.join("\n");
     box.style.display = "block";
@@ -47,22 +65,55 @@ var Module = typeof Module != "undefined" ? Module : {};
     statusBox().style.display = "none";
   });
   Module.arenaFinished = function(status) {
+    consoleOut();
     flush();
     console.log("ARENA_END " + status);
   };
 
   // Lasting storage: the data folder is IndexedDB through emscripten's file
-  // system, read in before the program starts.
-  var syncing = false, storageOk = false, again = false;
+  // system, read in before the program starts. A change under it (a write,
+  // a file made, renamed or removed: the store's commits and journal) marks
+  // it for the next flush; a flush with nothing marked does nothing, so the
+  // steady beat below costs nothing while the game writes nothing.
+  var syncing = false, storageOk = false, again = false, changed = false;
   var flush = function() {
-    if (!storageOk) return;
+    if (!storageOk || !changed) return;
     if (syncing) { again = true; return; }
     syncing = true;
+    changed = false;
     FS.syncfs(false, function(err) {
       syncing = false;
-      if (err) console.error("storage: writing to the browser's storage failed (" + err + ")");
+      if (err) {
+        changed = true;  // tried again at the next beat
+        console.error("storage: writing to the browser's storage failed (" + err + ")");
+      }
       if (again) { again = false; flush(); }
     });
+  };
+  var underData = function(path) { return typeof path == "string" && (path === "/data" || path.indexOf("/data/") === 0); };
+  var watchChanges = function() {
+    var byStream = function(name) {
+      var call = FS[name];
+      FS[name] = function(stream) {
+        if (stream && underData(stream.path)) changed = true;
+        return call.apply(this, arguments);
+      };
+    };
+    var byPath = function(name) {
+      var call = FS[name];
+      FS[name] = function(path, other) {
+        if (underData(path) || underData(other)) changed = true;
+        return call.apply(this, arguments);
+      };
+    };
+    ["write", "ftruncate", "allocate"].forEach(byStream);
+    ["unlink", "rename", "rmdir", "mkdir", "truncate", "symlink", "mknod"].forEach(byPath);
+    var open = FS.open;
+    FS.open = function(path, flags) {
+      var stream = open.apply(this, arguments);
+      if (stream && underData(stream.path) && (stream.flags & 3)) changed = true;  // O_WRONLY, O_RDWR
+      return stream;
+    };
   };
   Module.arenaFlush = flush;
 
@@ -71,15 +122,30 @@ var Module = typeof Module != "undefined" ? Module : {};
     ENV.XDG_DATA_HOME = "/data";
     ENV.HOME = "/data";
     FS.mkdir("/data");
-    var traceLine = [];
-    FS.createDevice("/dev", "arena-trace", null, function(byte) {
-      if (byte === 10) {
-        console.log("TRACE " + UTF8ArrayToString(new Uint8Array(traceLine), 0));
-        traceLine = [];
-      } else if (byte !== null && byte !== undefined) {
-        traceLine.push(byte);
-      }
+    // The trace device: what the game writes is cut into lines (bytes wait
+    // for their line's end, as a write may stop inside a character), each
+    // one "TRACE <json>" among the page's console lines.
+    var traceBytes = new Uint8Array(0);
+    var traceDevice = FS.makedev(64, 0);
+    FS.registerDevice(traceDevice, {
+      open: function(stream) {},
+      close: function(stream) { consoleOut(); },
+      read: function() { return 0; },
+      write: function(stream, buffer, offset, length) {
+        var bytes = new Uint8Array(traceBytes.length + length);
+        bytes.set(traceBytes);
+        bytes.set(buffer.subarray(offset, offset + length), traceBytes.length);
+        var end = bytes.lastIndexOf(10);
+        if (end >= 0) {
+          UTF8ArrayToString(bytes.subarray(0, end), 0).split("\n").forEach(function(line) {
+            consoleLine("TRACE " + line);
+          });
+        }
+        traceBytes = bytes.slice(end + 1);
+        return length;
+      },
     });
+    FS.mkdev("/dev/arena-trace", traceDevice);
     var fail = function(why) {
       Module.arenaStorageError = String(why);
       console.warn("storage: no lasting storage (" + why + ")");
@@ -95,6 +161,7 @@ var Module = typeof Module != "undefined" ? Module : {};
     addRunDependency("arena-storage");
     FS.syncfs(true, function(err) {
       if (err) fail(err); else storageOk = true;
+      watchChanges();
       removeRunDependency("arena-storage");
     });
   });
