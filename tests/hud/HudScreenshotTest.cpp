@@ -15,6 +15,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
@@ -69,6 +70,13 @@ class HudScreenshot : public GameUiFixture {
     GameObject* r = CharacterPrefab::Build("RivalFigure", nullptr, red);
     r->transform()->SetLocalPosition({1.4f, 0, 12.8f});
     r->transform()->SetLocalEulerAngles({0, 200, 0});
+  }
+  /// Game time goes by undrawn: only the frames that take a picture are
+  /// drawn (the software renderer takes most of a second for ten frames).
+  void Seconds(double s) {
+    Renderer::Get().skipDrawing = true;
+    GameUiFixture::Seconds(s);
+    Renderer::Get().skipDrawing = false;
   }
   /// Writes <build>/shots/<file> at the next frame and reads it back.
   std::shared_ptr<Texture> Shoot(const std::string& file) {

@@ -875,6 +875,10 @@ void Renderer::OnDraw() {
     FinishQuads();
     return;
   }
+  if (skipDrawing && !Screenshot::pending()) {
+    FinishQuads();
+    return;
+  }
   Window::Refresh();
   const Rect game = Window::gameRect();
   const int w = static_cast<int>(game.width), h = static_cast<int>(game.height);

@@ -55,6 +55,10 @@ class Renderer : public Module {
   /// (the whole drawable, bars included: RGBA rows bottom to top), read just
   /// before the swap.
   bool keepWindowPixels = false;
+  /// Tests: while set, a draw phase with no screenshot asked for draws
+  /// nothing (its 2D list is emptied as always), so a test that waits
+  /// through seconds of game time in a window pays for the frames it shoots.
+  bool skipDrawing = false;
   const std::vector<uint8_t>& windowPixels() const { return windowPixels_; }
   /// The 2D quads of the last draw phase, in drawing order (window or
   /// headless), so tests can see what the UI drew. Valid until the next draw phase.
