@@ -66,10 +66,7 @@ class GameObject : public Object {
   /// Depth first, this object first; inactive objects skipped unless asked.
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchyOrTemplate()) return nullptr;
-    if (auto p = GetComponent<T>()) return p;
-    for (auto& ch : children_)
-      if (auto p = ch->GetComponentInChildren<T>(includeInactive)) return p;
-    return nullptr;
+    return FindInTree<T>(includeInactive);
   }
   template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
@@ -115,12 +112,28 @@ class GameObject : public Object {
   friend class Scene;
   friend class SceneLoader;
   bool activeInHierarchyOrTemplate() const;
+  // Below an object that is active or a template, a child is too when it is
+  // itself active and not destroyed: the walks below ask each object that,
+  // not its whole chain of parents again.
+  bool ActiveBelowActive() const { return !destroyed_ && activeSelf_; }
+  template <class T> T* FindInTree(bool includeInactive) const {
+    if (auto p = GetComponent<T>()) return p;
+    for (auto& ch : children_)
+      if (includeInactive || ch->ActiveBelowActive())
+        if (auto p = ch->FindInTree<T>(includeInactive)) return p;
+    return nullptr;
+  }
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchyOrTemplate()) return;
+    CollectInTree<T>(out, includeInactive);
+  }
+  template <class T>
+  void CollectInTree(std::vector<T*>& out, bool includeInactive) const {
     for (auto& c : components_)
       if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
-    for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
+    for (auto& ch : children_)
+      if (includeInactive || ch->ActiveBelowActive()) ch->CollectInTree<T>(out, includeInactive);
   }
   void SetSceneRecursive(Scene* s);
   void SetSceneTree(Scene* s);

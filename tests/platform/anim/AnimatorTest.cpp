@@ -406,3 +406,53 @@ TEST_F(AnimatorTest, ShippedControllersLoadAndBindTheDocumentedParts) {
 }
 
 }  // namespace
+
+// An animator that hides another one's object in its own advance: the hidden
+// one does not advance in that frame (nor after), though it ran in the frames before.
+TEST(AnimatorOrderTest, AnimatorHiddenByAnEarlierOneInTheSameFrameHoldsItsPose) {
+  auto s = std::make_shared<Scene>();
+  s->name = "Test";
+  Engine::Get().ActivateScene(s);
+  std::string e;
+  auto hider = AnimatorController::FromJson(nlohmann::json::parse(R"({
+    "parameters": [{"name": "hide", "type": "bool"}],
+    "clips": {
+      "Show": {"length": 1, "loop": true, "curves": [{"path": "Shown", "property": "active", "keys": [[0, true]]}]},
+      "Hide": {"length": 1, "loop": true, "curves": [{"path": "Shown", "property": "active", "keys": [[0, false]]}]}
+    },
+    "defaultState": "Show",
+    "states": [{"name": "Show", "clip": "Show"}, {"name": "Hide", "clip": "Hide"}],
+    "transitions": [{"from": "Show", "to": "Hide", "duration": 0, "conditions": [{"parameter": "hide", "mode": "true"}]}]
+  })"), "Hider", e);
+  ASSERT_TRUE(hider) << e;
+  auto mover = AnimatorController::FromJson(nlohmann::json::parse(R"({
+    "clips": {"Move": {"length": 1, "loop": true,
+                       "curves": [{"path": "P", "property": "localPosition", "keys": [[0, [0, 0, 0]], [1, [0, 1, 0]]]}]}},
+    "defaultState": "Move",
+    "states": [{"name": "Move", "clip": "Move"}]
+  })"), "Mover", e);
+  ASSERT_TRUE(mover) << e;
+  GameObject* host = GameObject::Create("Host");
+  Animator* a = host->AddComponent<Animator>();  // awakes first: advances first
+  a->SetController(hider);
+  GameObject* shown = GameObject::Create("Shown", host->transform());
+  Transform* p = GameObject::Create("P", shown->transform())->transform();
+  shown->AddComponent<Animator>()->SetController(mover);
+  for (int i = 0; i < 20; ++i) Engine::Get().Frame(1.0 / 60.0);
+  const float moved = p->localPosition().y;
+  EXPECT_GT(moved, 0.1f);  // the mover ran
+  a->SetBool("hide", true);
+  bool hid = false;
+  for (int i = 0; i < 5 && !hid; ++i) {
+    const float before = p->localPosition().y;
+    Engine::Get().Frame(1.0 / 60.0);
+    hid = !shown->activeSelf();
+    if (hid) EXPECT_EQ(p->localPosition().y, before) << "the hidden animator advanced in the frame it was hidden";
+    else EXPECT_GT(p->localPosition().y, before);
+  }
+  EXPECT_TRUE(hid);
+  const float held = p->localPosition().y;
+  for (int i = 0; i < 10; ++i) Engine::Get().Frame(1.0 / 60.0);
+  EXPECT_EQ(p->localPosition().y, held);
+  Engine::Get().Reset();
+}
