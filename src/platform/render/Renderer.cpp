@@ -968,11 +968,13 @@ void Renderer::OnDraw() {
         it.instance = next++;
         AppendInstance(I.instances, it, shadowsOn);
       }
+    // The instances' upload is GL work: a browser's WebGL may wait in it for
+    // its GPU process to catch up.
+    ownUs += cpuNow() - own0;
     if (!I.instanceVbo) gl::GenBuffers(1, &I.instanceVbo);
     gl::BindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.instances.size() * sizeof(float)),
                    I.instances.empty() ? nullptr : I.instances.data(), GL_STREAM_DRAW);
-    ownUs += cpuNow() - own0;
   }
 
   // --- 3D ----------------------------------------------------------------
