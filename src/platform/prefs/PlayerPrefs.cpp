@@ -448,7 +448,9 @@ std::string MoveAside(const std::string& path) {
   return aside;
 }
 
-std::string FolderOf(const std::string& path) {
+// The folder a store file is in, for messages (the browser build takes no
+// lock and names none).
+[[maybe_unused]] std::string FolderOf(const std::string& path) {
   std::string dir = fs::path(path).parent_path().string();
   return dir.empty() ? "." : dir;
 }
