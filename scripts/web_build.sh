@@ -25,7 +25,17 @@ WEB_SOUNDS="$(cd "$DESKTOP/web-sounds" && pwd)"
 if command -v ccache > /dev/null; then
   export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-ccache}" CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
 fi
-LIBS=$(JOBS="$JOBS" bash scripts/web_libs.sh | tee /dev/stderr | tail -n 1)
+# Its lines go on to stderr as they come and the last one (the cache folder)
+# is kept. (Not tee /dev/stderr: that opens the file stderr goes to afresh,
+# and a build whose output goes to a file lost all of it before this.)
+LIBS=$(JOBS="$JOBS" bash scripts/web_libs.sh | {
+  last=""
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >&2
+    last=$line
+  done
+  printf '%s\n' "$last"
+})
 emcmake cmake -S . -B "$DIR" -DCMAKE_BUILD_TYPE=Release -DARENA_WEB_LIBS="$LIBS" \
   -DARENA_GENERATED_ASSETS="$GENERATED" -DARENA_WEB_SOUNDS="$WEB_SOUNDS" > /dev/null
 cmake --build "$DIR" -j "$JOBS" -- --no-print-directory
