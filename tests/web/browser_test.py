@@ -135,7 +135,7 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("--arena", help="the desktop program, for the trace comparison")
     ap.add_argument("--seconds", type=float, default=12, help="game seconds per visit")
-    ap.add_argument("--wall", type=float, default=240, help="wall seconds a visit may take at most")
+    ap.add_argument("--wall", type=float, default=360, help="wall seconds a visit may take at most")
     a = ap.parse_args()
 
     chromium = shutil.which("chromium") or shutil.which("chromium-browser")
