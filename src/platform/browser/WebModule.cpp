@@ -22,7 +22,6 @@
 
 #include "platform/settings/Settings.h"
 #include "platform/web/WebRequest.h"
-#include "platform/web/WebUrl.h"
 
 namespace {
 
@@ -130,16 +129,6 @@ struct WebModule::Transfer {
   size_t cap = 0;
 };
 
-WebModule& WebModule::Get() {
-  static WebModule m;
-  static bool added = false;
-  if (!added) {
-    added = true;
-    Engine::Get().AddModule(&m);
-  }
-  return m;
-}
-
 // The desktop's libcurl multi handle has no counterpart here.
 WebModule::WebModule() { multi_ = nullptr; }
 
@@ -148,15 +137,8 @@ WebModule::~WebModule() {
   transfers_.clear();
 }
 
-size_t WebModule::inFlight() const { return transfers_.size() + refused_.size(); }
-
 void WebModule::Start(const std::shared_ptr<WebRequest>& request) {
-  std::string why;
-  if (!WebUrl::IsWebAddress(request->fetchUrl(), &why)) {
-    request->Complete(WebRequest::Result::InProgress, 0, "", why, nullptr);
-    refused_.push_back(request);
-    return;
-  }
+  if (!Admit(request)) return;
   auto t = std::make_unique<Transfer>();
   t->request = request;
   const bool image = request->kind() == WebRequest::Kind::Image;
@@ -187,12 +169,7 @@ void WebModule::Abort(WebRequest* request) {
 }
 
 void WebModule::OnInput() {
-  auto refused = std::move(refused_);
-  refused_.clear();
-  for (auto& r : refused) {
-    std::string why = r->error();
-    r->Arrived(WebRequest::Result::ConnectionError, 0, "", why);
-  }
+  DeliverRefusals();
   // Finish may complete a request whose handler starts another: walk a copy.
   std::vector<Transfer*> done;
   for (auto& t : transfers_)
@@ -217,14 +194,11 @@ void WebModule::Finish(Transfer* t, int state) {
   // The browser's fetch follows redirects itself; the rest (picture decode,
   // completion, trace, the next waiting request) is the web layer's.
   if (state == 3) {
-    r->Arrived(WebRequest::Result::DataProcessingError, status, "",
-               "the response is larger than the limit of " + std::to_string(t->cap) + " bytes");
+    ArriveOverCap(*r, status, t->cap);
   } else if (state != 1) {
     r->Arrived(WebRequest::Result::ConnectionError, status, "", why.empty() ? "the request failed" : why);
-  } else if (status >= 400 || status < 200) {
-    r->Arrived(WebRequest::Result::ProtocolError, status, std::move(body), "HTTP/1.1 " + std::to_string(status));
   } else {
-    r->Arrived(WebRequest::Result::Success, status, std::move(body), "");
+    ArriveAnswered(*r, status, std::move(body));
   }
 }
 

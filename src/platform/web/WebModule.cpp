@@ -58,16 +58,6 @@ struct WebModule::Transfer {
   }
 };
 
-WebModule& WebModule::Get() {
-  static WebModule m;
-  static bool added = false;
-  if (!added) {
-    added = true;
-    Engine::Get().AddModule(&m);
-  }
-  return m;
-}
-
 void LoadCurlAhead();  // CurlLoader.cpp
 void WebModule::LoadLibraryAhead() { LoadCurlAhead(); }
 
@@ -82,15 +72,8 @@ WebModule::~WebModule() {
   if (multi_) curl_multi_cleanup(Multi(multi_));
 }
 
-size_t WebModule::inFlight() const { return transfers_.size() + refused_.size(); }
-
 void WebModule::Start(const std::shared_ptr<WebRequest>& request) {
-  std::string why;
-  if (!WebUrl::IsWebAddress(request->fetchUrl(), &why)) {
-    request->Complete(WebRequest::Result::InProgress, 0, "", why, nullptr);
-    refused_.push_back(request);
-    return;
-  }
+  if (!Admit(request)) return;
   auto t = std::make_unique<Transfer>();
   t->request = request;
   t->easy = curl_easy_init();
@@ -125,8 +108,7 @@ void WebModule::Start(const std::shared_ptr<WebRequest>& request) {
   if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
   if (curl_multi_add_handle(Multi(multi_), e) != CURLM_OK) {
     Release(t.get());
-    request->Complete(WebRequest::Result::InProgress, 0, "", "the web layer could not start the request", nullptr);
-    refused_.push_back(request);
+    Refuse(request, "the web layer could not start the request");
     return;
   }
   request->transfer = t.get();
@@ -154,13 +136,7 @@ void WebModule::Abort(WebRequest* request) {
 }
 
 void WebModule::OnInput() {
-  // Refusals complete here, like every other completion.
-  auto refused = std::move(refused_);
-  refused_.clear();
-  for (auto& r : refused) {
-    std::string why = r->error();
-    r->Arrived(WebRequest::Result::ConnectionError, 0, "", why);
-  }
+  DeliverRefusals();
   if (transfers_.empty()) return;
   int running = 0;
   curl_multi_perform(Multi(multi_), &running);
@@ -188,17 +164,14 @@ void WebModule::Finish(Transfer* t, int curlCode) {
 
   const auto code = static_cast<CURLcode>(curlCode);
   if (t->overCap || code == CURLE_FILESIZE_EXCEEDED) {
-    r->Arrived(WebRequest::Result::DataProcessingError, status, "",
-               "the response is larger than the limit of " + std::to_string(t->cap) + " bytes");
+    ArriveOverCap(*r, status, t->cap);
   } else if (t->privateRefused && code != CURLE_OK) {
     r->Arrived(WebRequest::Result::ConnectionError, status, "", WebRequest::kPrivateRefused);
   } else if (code != CURLE_OK) {
     std::string why = t->errorText[0] ? std::string(t->errorText) : curl_easy_strerror(code);
     r->Arrived(WebRequest::Result::ConnectionError, status, "", why);
-  } else if (status >= 400 || status < 200) {
-    r->Arrived(WebRequest::Result::ProtocolError, status, std::move(t->body), "HTTP/1.1 " + std::to_string(status));
   } else {
-    r->Arrived(WebRequest::Result::Success, status, std::move(t->body), "", std::move(location));
+    ArriveAnswered(*r, status, std::move(t->body), std::move(location));
   }
 }
 

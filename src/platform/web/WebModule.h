@@ -4,6 +4,7 @@
 // lines) happen only inside that poll.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -38,8 +39,17 @@ class WebModule : public Module {
  private:
   WebModule();
   struct Transfer;
-  void Finish(Transfer* t, int curlCode);
+  void Finish(Transfer* t, int code);
   void Release(Transfer* t);
+  /// True when the request's address may be fetched; otherwise refuses it.
+  bool Admit(const std::shared_ptr<WebRequest>& request);
+  /// Completes the request as refused (why) in the next poll.
+  void Refuse(const std::shared_ptr<WebRequest>& request, const std::string& why);
+  /// The poll's first step: the refusals queued since the last one complete.
+  void DeliverRefusals();
+  static void ArriveOverCap(WebRequest& r, long status, size_t cap);
+  /// A response the server gave: a success, or a protocol error for a status outside 2xx-3xx.
+  static void ArriveAnswered(WebRequest& r, long status, std::string body, std::string location = "");
 
   void* multi_ = nullptr;
   std::vector<std::unique_ptr<Transfer>> transfers_;
