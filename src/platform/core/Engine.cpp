@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/core/Debug.h"
+#include "platform/core/KnownCast.h"
 #include "platform/core/Time.h"
 #include "platform/trace/Trace.h"
 
@@ -384,7 +385,7 @@ void Engine::WakeObjects(const std::vector<GameObject*>& objs) {
   for (auto& ref : comps) {
     Component* c = ref.get();
     if (!c || !c->gameObject()) continue;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) EnableBehaviour(b);
+    if (auto* b = KnownCast<Behaviour>(c)) EnableBehaviour(b);
   }
 }
 
@@ -398,7 +399,7 @@ void Engine::DeactivateTree(GameObject* root) {
   }
   for (GameObject* g : objs)
     for (auto& c : std::vector<std::shared_ptr<Component>>(g->components()))
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (auto* b = KnownCast<Behaviour>(c.get())) {
         DisableBehaviour(b);
         b->StopAllCoroutines();
       }
@@ -482,7 +483,7 @@ void Engine::DestroyObjectTree(GameObject* go) {
   for (GameObject* g : all) {
     comps.assign(g->components().begin(), g->components().end());
     for (auto& c : comps) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (auto* b = KnownCast<Behaviour>(c.get())) {
         b->StopAllCoroutines();
         CancelInvokes(b, nullptr);
       }
@@ -495,7 +496,7 @@ void Engine::DestroyObjectTree(GameObject* go) {
     g->destroyed_ = true;
     for (auto& c : g->components()) {
       c->destroyed_ = true;
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->registered_) gone.push_back(b);
+      if (auto* b = KnownCast<Behaviour>(c.get()); b && b->registered_) gone.push_back(b);
     }
   }
   GameObject::HierarchyShrank();
