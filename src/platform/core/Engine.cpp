@@ -397,12 +397,16 @@ void Engine::DeactivateTree(GameObject* root) {
     objs.push_back(root);
     for (auto& c : root->children()) CollectSelfActive(c.get(), objs);
   }
-  for (GameObject* g : objs)
-    for (auto& c : std::vector<std::shared_ptr<Component>>(g->components()))
+  // Each object's list as it stands when its turn comes (one room for all).
+  std::vector<std::shared_ptr<Component>> comps;
+  for (GameObject* g : objs) {
+    comps.assign(g->components().begin(), g->components().end());
+    for (auto& c : comps)
       if (auto* b = KnownCast<Behaviour>(c.get())) {
         DisableBehaviour(b);
         b->StopAllCoroutines();
       }
+  }
 }
 
 void Engine::Destroy(Object* obj, float delay) {
