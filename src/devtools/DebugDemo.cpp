@@ -3,6 +3,7 @@
 #include "match/RoomControl.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/KnownCast.h"
 #include "platform/core/Strings.h"
 #include "platform/csv/CsvNumbers.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -27,6 +28,29 @@ Rigidbody* TemplateBody(Player* p) {
 CapsuleCollider* TargetCapsule(TargetScripts* t) {
   if (!t || !t->gameObject()) return nullptr;
   return t->gameObject()->GetComponentInChildren<CapsuleCollider>(true);
+}
+
+// The first Player and the first RoomControl under g, as
+// FindObjectOfType<T>(true) finds them (depth first, an object's own
+// components before its children), for those asked (not null) and not found
+// yet. True once every one asked is found: the walk stops there.
+bool FindFirst(const GameObject* g, Player** player, RoomControl** room) {
+  for (const auto& c : g->components()) {
+    if (player && !*player) *player = KnownCast<Player>(c.get());
+    if (room && !*room) *room = KnownCast<RoomControl>(c.get());
+  }
+  if ((!player || *player) && (!room || *room)) return true;
+  for (const auto& child : g->children())
+    if (FindFirst(child.get(), player, room)) return true;
+  return false;
+}
+
+// Every TargetScripts under g, shown or not, in tree order (as
+// FindObjectsOfType<TargetScripts>(true) lists them).
+void CollectTargets(const GameObject* g, std::vector<Ref<TargetScripts>>& out) {
+  for (const auto& c : g->components())
+    if (auto* t = KnownCast<TargetScripts>(c.get())) out.emplace_back(t);
+  for (const auto& child : g->children()) CollectTargets(child.get(), out);
 }
 
 void Show(const Ref<InputField>& field, float value) {
@@ -55,9 +79,15 @@ std::optional<float> DebugDemo::ReadNumber(const std::string& text) { return Csv
 
 void DebugDemo::FindReferences() {
   // Every object of the scene exists by the time any of them wakes, so the
-  // scene's player and room can be found from here on.
-  if (!player) player = FindObjectOfType<Player>(true);
-  if (!roomControl) roomControl = FindObjectOfType<RoomControl>(true);
+  // scene's player and room can be found from here on. Both are looked for
+  // in one walk of the scene.
+  Player* p = player.get();
+  RoomControl* r = roomControl.get();
+  if (p && r) return;
+  for (GameObject* root : Engine::Get().LoadedRoots())
+    if (FindFirst(root, p ? nullptr : &p, r ? nullptr : &r)) break;
+  if (!player) player = p;
+  if (!roomControl) roomControl = r;
 }
 
 void DebugDemo::Awake() { FindReferences(); }
@@ -68,7 +98,7 @@ void DebugDemo::Start() {
   gameObject()->SetActive(false);
   // The rival's targets may be hidden at this moment; they are targets all the same.
   targetArray.clear();
-  for (TargetScripts* t : FindObjectsOfType<TargetScripts>(true)) targetArray.emplace_back(t);
+  for (GameObject* root : Engine::Get().LoadedRoots()) CollectTargets(root, targetArray);
   targetsCollected_ = true;
 }
 

@@ -16,6 +16,7 @@
 namespace Arena {
 
 class CharacterControl;
+class GameObject;
 class Scene;
 
 class ThrowTrace : public Module {
@@ -33,6 +34,8 @@ class ThrowTrace : public Module {
     const char* side;
     int lastCount;
   };
+  /// The players and the rivals of g's tree (all of it, shown or not), in tree order.
+  static void Collect(const GameObject* g, std::vector<Watched>& players, std::vector<Watched>& rivals);
   Scene* scene_ = nullptr;  // the scene the throwers were looked up in
   std::vector<Watched> watched_;
 };

@@ -1,6 +1,9 @@
 #include "screens/RankNameFit.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <unordered_map>
 
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Fields.h"
@@ -19,6 +22,30 @@ void RankNameFit::Reflect(Fields& f) {
 }
 
 void RankNameFit::LateUpdate() { Fit(); }
+
+float RankNameFit::NameWidth(Text& t) {
+  // A hundred names are measured at each match start, mostly the same names
+  // from the name table at the same few sizes: a name's width on one line
+  // depends on its text, size and style alone (the font's glyphs never
+  // change while the game runs), so each is measured once.
+  struct Key {
+    std::string text;
+    int size;
+    int style;
+    bool operator==(const Key&) const = default;
+  };
+  struct Hash {
+    size_t operator()(const Key& k) const {
+      return std::hash<std::string>()(k.text) ^ (static_cast<size_t>(k.size) * 131u + static_cast<size_t>(k.style));
+    }
+  };
+  static std::unordered_map<Key, float, Hash> widths;
+  Key key{t.text, t.fontSize, static_cast<int>(t.fontStyle)};
+  if (auto it = widths.find(key); it != widths.end()) return it->second;
+  const float w = t.preferredWidth();
+  widths.emplace(std::move(key), w);
+  return w;
+}
 
 std::vector<Text*> RankNameFit::Labels() const {
   std::vector<Text*> out;
@@ -62,7 +89,7 @@ void RankNameFit::Fit() {
     if (room <= 0.0f) continue;
     while (size > minSize) {
       t->fontSize = size;
-      if (t->preferredWidth() <= room) break;
+      if (NameWidth(*t) <= room) break;
       --size;
     }
   }

@@ -35,6 +35,8 @@ class RankNameFit : public Behaviour {
   void Fit();
 
  private:
+  /// t's preferredWidth, measured once for each text, size and style.
+  static float NameWidth(Text& t);
   std::vector<Text*> Labels() const;
   /// The labels of the list: gathered again only when what they are
   /// gathered from may have changed (see Fit).

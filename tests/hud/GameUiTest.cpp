@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "hud/GameUiFixture.h"
 #include "hud/HitTextObj.h"
@@ -445,6 +449,66 @@ TEST_F(GameUiTest, RankingRowsShowDrawnFacesAndNamesOfOneSize) {
   ASSERT_EQ(sizes().size(), 1u);
   EXPECT_LT(*sizes().begin(), 28) << "the long name shrinks, and every row with it";
   EXPECT_TRUE(fitsItsBox(list->childList[40]->playerName.get()));
+}
+
+// The size the names get is the one their widths give, measured afresh, for
+// any names and styles, also names measured before at other sizes and names
+// that come back after others (each name's width is measured once).
+TEST_F(GameUiTest, RankingNamesGetTheSizeTheirWidthsGiveWhateverWasMeasuredBefore) {
+  LoadMatch();
+  Frames(1);
+  auto* list = ui->vectoryScroll.get();
+  ASSERT_NE(list, nullptr);
+  auto* fit = hud->GetComponent<RankNameFit>();
+  ASSERT_NE(fit, nullptr);
+  std::vector<Text*> labels;
+  for (const auto& row : list->childList) labels.push_back(row->playerName.get());
+  ASSERT_NE(list->playerAnimationObj, nullptr);
+  labels.push_back(list->playerAnimationObj->GetComponent<VectoryText>()->playerName.get());
+  // Fit's walk down the sizes, with widths measured afresh.
+  auto expected = [&] {
+    int size = std::max(fit->minSize, fit->maxSize);
+    for (Text* t : labels) {
+      const float room = t->rectTransform()->rect().width;
+      if (room <= 0.0f) continue;
+      const int keep = t->fontSize;
+      while (size > fit->minSize) {
+        t->fontSize = size;
+        if (t->preferredWidth() <= room) break;
+        --size;
+      }
+      t->fontSize = keep;
+    }
+    return size;
+  };
+  struct Case {
+    std::vector<std::pair<int, std::string>> names;  // row (-1: every row, 100: the flying copy), name
+    Text::FontStyle style;
+  };
+  const std::vector<Case> cases = {
+      {{{-1, "Kim"}}, Text::FontStyle::Normal},
+      {{{40, "Bartholomew Wright"}}, Text::FontStyle::Normal},
+      {{{40, "Kim"}}, Text::FontStyle::Normal},
+      {{{7, "Bartholomew Wright"}}, Text::FontStyle::Bold},
+      {{{7, "Kim"}, {63, "Bartholomew Wright"}}, Text::FontStyle::Normal},
+      {{{63, "Kim"}, {100, "Bartholomew Wrightson"}}, Text::FontStyle::Normal},
+      {{{100, "Kim"}, {12, "李明轩·欧阳"}, {13, "Bartholomew"}}, Text::FontStyle::Bold},
+      {{{-1, "Bartholomew Wright"}}, Text::FontStyle::Bold},
+      {{{-1, "Bartholomew Wright"}, {0, "Al"}}, Text::FontStyle::Normal},
+  };
+  for (size_t n = 0; n < cases.size(); ++n) {
+    for (Text* t : labels) t->fontStyle = cases[n].style;
+    for (const auto& [row, name] : cases[n].names) {
+      if (row < 0)
+        for (size_t i = 0; i + 1 < labels.size(); ++i) labels[i]->text = name;
+      else
+        labels[row < 100 ? static_cast<size_t>(row) : labels.size() - 1]->text = name;
+    }
+    const int want = expected();
+    Frames(1);
+    EXPECT_EQ(fit->size(), want) << "case " << n;
+    for (Text* t : labels) EXPECT_EQ(t->fontSize, want) << "case " << n << ": " << t->text;
+  }
 }
 
 class BareGameUiTest : public HudFixture {};

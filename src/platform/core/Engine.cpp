@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/core/Debug.h"
+#include "platform/core/KnownCast.h"
 #include "platform/core/Time.h"
 #include "platform/trace/Trace.h"
 
@@ -384,7 +385,7 @@ void Engine::WakeObjects(const std::vector<GameObject*>& objs) {
   for (auto& ref : comps) {
     Component* c = ref.get();
     if (!c || !c->gameObject()) continue;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) EnableBehaviour(b);
+    if (auto* b = KnownCast<Behaviour>(c)) EnableBehaviour(b);
   }
 }
 
@@ -396,12 +397,16 @@ void Engine::DeactivateTree(GameObject* root) {
     objs.push_back(root);
     for (auto& c : root->children()) CollectSelfActive(c.get(), objs);
   }
-  for (GameObject* g : objs)
-    for (auto& c : std::vector<std::shared_ptr<Component>>(g->components()))
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+  // Each object's list as it stands when its turn comes (one room for all).
+  std::vector<std::shared_ptr<Component>> comps;
+  for (GameObject* g : objs) {
+    comps.assign(g->components().begin(), g->components().end());
+    for (auto& c : comps)
+      if (auto* b = KnownCast<Behaviour>(c.get())) {
         DisableBehaviour(b);
         b->StopAllCoroutines();
       }
+  }
 }
 
 void Engine::Destroy(Object* obj, float delay) {
@@ -482,7 +487,7 @@ void Engine::DestroyObjectTree(GameObject* go) {
   for (GameObject* g : all) {
     comps.assign(g->components().begin(), g->components().end());
     for (auto& c : comps) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (auto* b = KnownCast<Behaviour>(c.get())) {
         b->StopAllCoroutines();
         CancelInvokes(b, nullptr);
       }
@@ -495,7 +500,7 @@ void Engine::DestroyObjectTree(GameObject* go) {
     g->destroyed_ = true;
     for (auto& c : g->components()) {
       c->destroyed_ = true;
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->registered_) gone.push_back(b);
+      if (auto* b = KnownCast<Behaviour>(c.get()); b && b->registered_) gone.push_back(b);
     }
   }
   GameObject::HierarchyShrank();

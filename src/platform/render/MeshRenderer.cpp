@@ -12,9 +12,18 @@ namespace Arena {
 ARENA_REGISTER_COMPONENT(MeshRenderer)
 
 namespace {
-std::vector<MeshRenderer*>& List() {
-  static std::vector<MeshRenderer*> list;
-  return list;
+// The enabled renderers in the order they were enabled. Each knows its place
+// in the list; one that leaves leaves a hole there, and the holes are closed
+// (keeping the order) before the list is next read. A scene's wake or unload
+// enables or disables a thousand renderers: looking each one up in the list
+// made that quadratic.
+struct Listing {
+  std::vector<MeshRenderer*> list;
+  bool holes = false;
+};
+Listing& List() {
+  static Listing l;
+  return l;
 }
 }  // namespace
 
@@ -22,14 +31,20 @@ MeshRenderer::~MeshRenderer() { Unlist(); }
 
 void MeshRenderer::OnEnable() {
   Renderer::Get();  // joins the frame on first use
-  if (std::find(List().begin(), List().end(), this) == List().end()) List().push_back(this);
+  if (place_ >= 0) return;
+  Listing& l = List();
+  place_ = static_cast<long long>(l.list.size());
+  l.list.push_back(this);
 }
 void MeshRenderer::OnDisable() { Unlist(); }
 void MeshRenderer::OnDestroy() { Unlist(); }
 
 void MeshRenderer::Unlist() {
-  auto& l = List();
-  l.erase(std::remove(l.begin(), l.end(), this), l.end());
+  if (place_ < 0) return;
+  Listing& l = List();
+  l.list[static_cast<size_t>(place_)] = nullptr;
+  l.holes = true;
+  place_ = -1;
 }
 
 void MeshRenderer::Reflect(Fields& f) {
@@ -57,7 +72,20 @@ MeshBounds MeshRenderer::worldBounds() const {
   return m->bounds().Transformed(t->localToWorldMatrix());
 }
 
-const std::vector<MeshRenderer*>& MeshRenderer::Enabled() { return List(); }
+const std::vector<MeshRenderer*>& MeshRenderer::Enabled() {
+  Listing& l = List();
+  if (l.holes) {
+    size_t kept = 0;
+    for (MeshRenderer* r : l.list)
+      if (r) {
+        r->place_ = static_cast<long long>(kept);
+        l.list[kept++] = r;
+      }
+    l.list.resize(kept);
+    l.holes = false;
+  }
+  return l.list;
+}
 
 bool MeshRenderer::isVisible() const { return drawnFrame_ >= Time::frameCount - 1; }
 bool MeshRenderer::AnyVisible() { return anyDrawnFrame_ >= Time::frameCount - 1; }

@@ -46,6 +46,7 @@ class MeshRenderer : public Behaviour {
 
  private:
   void Unlist();
+  long long place_ = -1;  // in the list of enabled renderers; -1: not in it
   mutable MeshFilter* filter_ = nullptr;
   mutable uint64_t filterVersion_ = 0;  // GameObject::hierarchyVersion() when filter_ was looked up
   long long drawnFrame_ = -2;

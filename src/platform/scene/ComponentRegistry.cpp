@@ -1,7 +1,9 @@
 #include "platform/core/Assert.h"
 #include "platform/scene/ComponentRegistry.h"
 
+#include <cstdint>
 #include <map>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace Arena {
@@ -24,6 +26,11 @@ std::unordered_map<std::type_index, const ComponentRegistry::Factory*>& FactoryB
   static std::unordered_map<std::type_index, const ComponentRegistry::Factory*> m;
   return m;
 }
+// Grows with every registration (what CreateLike keeps is from before it).
+uint64_t& Registrations() {
+  static uint64_t n = 0;
+  return n;
+}
 }  // namespace
 
 bool ComponentRegistry::Add(const std::string& name, std::type_index type, Factory make) {
@@ -33,6 +40,7 @@ bool ComponentRegistry::Add(const std::string& name, std::type_index type, Facto
   (void)fresh;
   ByType()[type] = name;
   FactoryByType()[type] = &ByName().at(name).make;
+  ++Registrations();
   TypeNames::Set(type, name);
   return true;
 }
@@ -48,8 +56,23 @@ const ComponentRegistry::Factory* ComponentRegistry::Find(const std::string& nam
 }
 
 std::shared_ptr<Component> ComponentRegistry::CreateLike(const Component& c) {
+  // Asked for every component of every copy (a hundred ranking rows at each
+  // match start), and the map's key hashes and compares the type's name: the
+  // factory of each class is also kept by the address of its type_info, until
+  // the next registration.
+  struct Known {
+    const std::type_info* type = nullptr;
+    const Factory* make = nullptr;
+    uint64_t registrations = 0;
+  };
+  thread_local Known known[64];
+  const std::type_info* type = &typeid(c);
+  Known& k = known[(reinterpret_cast<uintptr_t>(type) >> 4) & 63];
+  if (k.type == type && k.registrations == Registrations()) return (*k.make)();
   auto it = FactoryByType().find(typeid(c));
-  return it == FactoryByType().end() ? nullptr : (*it->second)();
+  if (it == FactoryByType().end()) return nullptr;
+  k = {type, it->second, Registrations()};
+  return (*it->second)();
 }
 
 bool ComponentRegistry::Has(const std::string& name) { return ByName().count(name) != 0; }

@@ -5,6 +5,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/KnownCast.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Fields.h"
 #include "platform/scene/SceneLoader.h"
@@ -88,8 +89,8 @@ std::shared_ptr<GameObject> CloneTree(const GameObject* src, Remap& remap, std::
                       "' is not registered and is left out of the copy");
       continue;
     }
-    if (auto* sb = dynamic_cast<Behaviour*>(c.get()))
-      if (auto* db = dynamic_cast<Behaviour*>(made.get())) db->SetEnabled(sb->enabled());
+    if (auto* sb = KnownCast<Behaviour>(c.get()))
+      if (auto* db = KnownCast<Behaviour>(made.get())) db->SetEnabled(sb->enabled());
     pairs.push_back({c.get(), made.get()});
     copy->AttachComponent(std::move(made));
   }

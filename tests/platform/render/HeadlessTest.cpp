@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 #include <utility>
 
 #include "platform/render/DrawList2D.h"
@@ -185,4 +188,60 @@ TEST(Texture, PngRoundTripKeepsRowsBottomToTop) {
   std::remove(path.c_str());
   EXPECT_FALSE(Screenshot::WritePng(std::string(ARENA_BINARY_DIR) + "/no-such-dir/x.png", w, h, px));
   EXPECT_FALSE(Screenshot::WritePng(path, w, h, {}));
+}
+
+// The list of enabled renderers keeps the order they were enabled in through
+// any mix of disabling, enabling again, hiding objects, destroying renderers
+// and objects; each step is checked against a plain list that finds and
+// erases each renderer.
+TEST_F(Headless, EnabledRenderersKeepTheirOrderThroughEveryChange) {
+  enum Op { DisableRenderer, EnableRenderer, HideObject, ShowObject, DestroyRenderer, DestroyObject, AddRenderer };
+  struct Step {
+    Op op;
+    int index;
+  };
+  const std::vector<std::vector<Step>> cases = {
+      {{DisableRenderer, 0}, {EnableRenderer, 0}},
+      {{DisableRenderer, 2}, {DisableRenderer, 4}, {EnableRenderer, 2}, {DisableRenderer, 2}, {EnableRenderer, 4}},
+      {{HideObject, 1}, {HideObject, 3}, {ShowObject, 1}, {DisableRenderer, 0}, {ShowObject, 3}},
+      {{DestroyRenderer, 2}, {DisableRenderer, 3}, {AddRenderer, 2}, {EnableRenderer, 3}},
+      {{DestroyObject, 0}, {DestroyObject, 5}, {DisableRenderer, 1}, {EnableRenderer, 1}, {DestroyObject, 1}},
+      {{HideObject, 4}, {DestroyObject, 4}, {DisableRenderer, 2}, {DestroyRenderer, 2}, {AddRenderer, 2}},
+  };
+  for (size_t n = 0; n < cases.size(); ++n) {
+    std::vector<GameObject*> objects;
+    std::vector<MeshRenderer*> renderers;
+    std::vector<MeshRenderer*> expected;
+    std::vector<bool> gone(6, false);
+    for (int i = 0; i < 6; ++i) {
+      GameObject* go = GameObject::Create("R" + std::to_string(i));
+      go->AddComponent<MeshFilter>()->spec = MeshSpec::Sphere(0.5f);
+      objects.push_back(go);
+      renderers.push_back(go->AddComponent<MeshRenderer>());
+      expected.push_back(renderers.back());
+    }
+    auto drop = [&](MeshRenderer* r) { expected.erase(std::remove(expected.begin(), expected.end(), r), expected.end()); };
+    auto join = [&](MeshRenderer* r) {
+      if (std::find(expected.begin(), expected.end(), r) == expected.end()) expected.push_back(r);
+    };
+    ASSERT_EQ(MeshRenderer::Enabled(), expected) << "case " << n;
+    for (size_t k = 0; k < cases[n].size(); ++k) {
+      const Step& s = cases[n][k];
+      GameObject* go = objects[s.index];
+      MeshRenderer* r = renderers[s.index];
+      switch (s.op) {
+        case DisableRenderer: r->SetEnabled(false); drop(r); break;
+        case EnableRenderer: r->SetEnabled(true); if (go->activeInHierarchy()) join(r); break;
+        case HideObject: go->SetActive(false); drop(r); break;
+        case ShowObject: go->SetActive(true); if (r->enabled()) join(r); break;
+        case DestroyRenderer: Engine::Get().DestroyImmediate(r); drop(r); renderers[s.index] = nullptr; break;
+        case DestroyObject: Engine::Get().DestroyImmediate(go); drop(r); gone[s.index] = true; break;
+        case AddRenderer: renderers[s.index] = go->AddComponent<MeshRenderer>(); join(renderers[s.index]); break;
+      }
+      ASSERT_EQ(MeshRenderer::Enabled(), expected) << "case " << n << " step " << k;
+    }
+    for (size_t i = 0; i < objects.size(); ++i)
+      if (!gone[i]) Engine::Get().DestroyImmediate(objects[i]);
+    ASSERT_TRUE(MeshRenderer::Enabled().empty()) << "case " << n;
+  }
 }

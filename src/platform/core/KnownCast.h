@@ -1,0 +1,44 @@
+#pragma once
+// dynamic_cast<T*> for walks that ask every component of a scene whether it
+// is a T (waking and destroying a scene, finding things in it). An object of
+// a given class always holds its T part at the same place, so the answer for
+// the first object of each class is dynamic_cast's, and every later object
+// of that class gets the same answer from a table, without dynamic_cast's
+// walk of the class tree (and its comparisons of type names). One table per
+// target type and thread; a class the table has no room for is cast as
+// before.
+
+#include <cstddef>
+#include <cstdint>
+#include <typeinfo>
+
+namespace Arena {
+
+template <class T, class Base>
+T* KnownCast(Base* p) {
+  if (!p) return nullptr;
+  struct Slot {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t offset = 0;  // from p to its T part
+    bool isT = false;
+  };
+  static constexpr size_t kSlots = 256, kProbes = 8;
+  thread_local Slot table[kSlots];
+  const std::type_info* type = &typeid(*p);
+  size_t i = (reinterpret_cast<uintptr_t>(type) >> 4) & (kSlots - 1);
+  for (size_t probe = 0; probe < kProbes; ++probe, i = (i + 1) & (kSlots - 1)) {
+    Slot& s = table[i];
+    if (s.type == type)
+      return s.isT ? reinterpret_cast<T*>(reinterpret_cast<char*>(p) + s.offset) : nullptr;
+    if (!s.type) {
+      T* t = dynamic_cast<T*>(p);
+      s.type = type;
+      s.isT = t != nullptr;
+      s.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(p) : 0;
+      return t;
+    }
+  }
+  return dynamic_cast<T*>(p);
+}
+
+}  // namespace Arena
