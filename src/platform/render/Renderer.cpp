@@ -28,6 +28,12 @@ namespace Arena {
 
 namespace {
 
+// An sRGB colour's rgb in linear light, as the lit shader's toLinear.
+Vector3 ToLinear(const Color& c) {
+  auto f = [](float v) { return std::pow(std::max(v, 0.0f), 2.2f); };
+  return {f(c.r), f(c.g), f(c.b)};
+}
+
 float Det3(const Matrix4x4& m) {
   return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
          m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
@@ -598,9 +604,9 @@ void Renderer::WarmUp(int w, int h) {
     gl::Disable(GL_POLYGON_OFFSET_FILL);
   }
   // A 3D frame into the target a match draws into (the multisampled one
-  // when there is one): sky, solid and see-through surfaces with the plain
-  // white and a mip-mapped picture, the shadow map bound, and screen quads
-  // with each kind of picture. (A menu frame draws quads into the plain
+  // when there is one): solid surfaces, the sky behind them, see-through
+  // surfaces (each with the plain white and a mip-mapped picture, the
+  // shadow map bound), and screen quads with each kind of picture. (A menu frame draws quads into the plain
   // target: the first frame, a menu, builds those itself.)
   Quad2D plain;
   plain.rect = {0, 0, 8, 8};
@@ -615,14 +621,7 @@ void Renderer::WarmUp(int w, int h) {
   gl::DepthMask(GL_TRUE);
   gl::ClearColor(0, 0, 0, 1);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  gl::Disable(GL_DEPTH_TEST);
-  gl::Disable(GL_CULL_FACE);
   gl::Disable(GL_BLEND);
-  I.sky.Use();
-  I.sky.Set("uTop", Color::white());
-  I.sky.Set("uHorizon", Color::white());
-  gl::BindVertexArray(I.emptyVao);
-  gl::DrawArrays(GL_TRIANGLES, 0, 3);
   I.lit.Use();
   I.lit.Set("uViewProj", identity);
   I.lit.Set("uLightViewProj", identity);
@@ -638,6 +637,16 @@ void Renderer::WarmUp(int w, int h) {
   gl::FrontFace(GL_CW);
   for (const bool seeThrough : {false, true}) {
     if (seeThrough) {
+      // The sky, behind the solid surfaces (see OnDraw).
+      gl::DepthMask(GL_FALSE);
+      gl::Disable(GL_CULL_FACE);
+      I.sky.Use();
+      I.sky.Set("uTop", Color::white());
+      I.sky.Set("uHorizon", Color::white());
+      gl::BindVertexArray(I.emptyVao);
+      gl::DrawArrays(GL_TRIANGLES, 0, 3);
+      gl::Enable(GL_CULL_FACE);
+      I.lit.Use();
       gl::Enable(GL_BLEND);
       gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       gl::DepthMask(GL_FALSE);
@@ -993,17 +1002,6 @@ void Renderer::OnDraw() {
       gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
       gl::Clear(GL_DEPTH_BUFFER_BIT);
-      if (cam->clearFlags == Camera::ClearFlags::Skybox) {
-        gl::Disable(GL_DEPTH_TEST);
-        gl::Disable(GL_CULL_FACE);
-        gl::Disable(GL_BLEND);
-        I.sky.Use();
-        I.sky.Set("uTop", cam->skyTop);
-        I.sky.Set("uHorizon", cam->skyHorizon);
-        gl::BindVertexArray(I.emptyVao);
-        gl::DrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats_.drawCalls;
-      }
     }
 
     // Draws count instances of the mesh from the item's instance on.
@@ -1071,16 +1069,16 @@ void Renderer::OnDraw() {
     if (light) {
       Color lc = light->color * light->intensity;
       L.Set("uLightDir", light->transform()->forward().normalized());
-      L.Set("uLightColor", Vector3{lc.r, lc.g, lc.b});
-      L.Set("uAmbientSky", Vector3{light->ambientSky.r, light->ambientSky.g, light->ambientSky.b});
-      L.Set("uAmbientGround", Vector3{light->ambientGround.r, light->ambientGround.g, light->ambientGround.b});
+      L.Set("uLightLinear", ToLinear(lc));
+      L.Set("uAmbientSkyLinear", ToLinear(light->ambientSky));
+      L.Set("uAmbientGroundLinear", ToLinear(light->ambientGround));
       L.Set("uShadowStrength", Mathf::Clamp01(light->shadowStrength));
     } else {
       // No sun: soft light from all around.
       L.Set("uLightDir", Vector3{0, -1, 0});
-      L.Set("uLightColor", Vector3{0, 0, 0});
-      L.Set("uAmbientSky", Vector3{0.9f, 0.9f, 0.92f});
-      L.Set("uAmbientGround", Vector3{0.6f, 0.6f, 0.62f});
+      L.Set("uLightLinear", Vector3{0, 0, 0});
+      L.Set("uAmbientSkyLinear", ToLinear(Color{0.9f, 0.9f, 0.92f, 1.0f}));
+      L.Set("uAmbientGroundLinear", ToLinear(Color{0.6f, 0.6f, 0.62f, 1.0f}));
       L.Set("uShadowStrength", 0.0f);
     }
     L.Set("uLightViewProj", lightViewProj);
@@ -1116,6 +1114,23 @@ void Renderer::OnDraw() {
         ++j;
       drawLit(opaque[i], static_cast<int>(j - i));
       i = j;
+    }
+    // The sky after the solid surfaces, behind them (at the far plane, the
+    // cleared depth, which passes LEQUAL): it fills only what they leave
+    // open instead of the whole target under them. See-through surfaces
+    // blend over it below.
+    if (cam->clearFlags == Camera::ClearFlags::Skybox) {
+      gl::DepthMask(GL_FALSE);
+      gl::Disable(GL_CULL_FACE);
+      I.sky.Use();
+      I.sky.Set("uTop", cam->skyTop);
+      I.sky.Set("uHorizon", cam->skyHorizon);
+      gl::BindVertexArray(I.emptyVao);
+      gl::DrawArrays(GL_TRIANGLES, 0, 3);
+      ++stats_.drawCalls;
+      gl::Enable(GL_CULL_FACE);
+      gl::DepthMask(GL_TRUE);
+      L.Use();
     }
     // See-through objects last, far to near, without writing depth.
     gl::Enable(GL_BLEND);

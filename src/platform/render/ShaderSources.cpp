@@ -23,6 +23,7 @@ out vec3 vNormal;
 out vec2 vUv;
 flat out vec4 vColor;
 flat out vec4 vEmission;
+flat out vec3 vEmissionLinear;
 flat out vec4 vParams;
 void main() {
   vec4 w = iModel * vec4(aPos, 1.0);
@@ -31,6 +32,9 @@ void main() {
   vUv = aUv;
   vColor = iColor;
   vEmission = iEmission;
+  // Once an object, not once a pixel (a software renderer runs every line
+  // of the fragment shader for every pixel).
+  vEmissionLinear = pow(max(iEmission.rgb, vec3(0.0)), vec3(2.2));
   vParams = iParams;
   gl_Position = uViewProj * w;
 }
@@ -42,13 +46,16 @@ in vec3 vNormal;
 in vec2 vUv;
 flat in vec4 vColor;
 flat in vec4 vEmission;
+flat in vec3 vEmissionLinear;
 flat in vec4 vParams;
 uniform sampler2D uTex;
 uniform float uExposure;
 uniform vec3 uLightDir;     // the way the light travels, unit
-uniform vec3 uLightColor;   // sRGB times intensity
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
+// The light's colours, given in sRGB and made linear by the renderer once a
+// frame rather than here once a pixel.
+uniform vec3 uLightLinear;  // times intensity
+uniform vec3 uAmbientSkyLinear;
+uniform vec3 uAmbientGroundLinear;
 uniform vec3 uCameraPos;
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uLightViewProj;
@@ -71,12 +78,24 @@ float shadowAt(vec3 n, float ndl) {
   vec4 ls = uLightViewProj * vec4(p, 1.0);
   vec3 s = ls.xyz / ls.w * 0.5 + 0.5;
   if (s.z >= 1.0 || s.x <= 0.0 || s.y <= 0.0 || s.x >= 1.0 || s.y >= 1.0) return 1.0;
-  // Nine taps a texel apart; each is itself a 2x2 compare, filtered by the
-  // sampler, so they cover a 4x4 texel patch with a soft falloff.
-  float sum = 0.0;
-  for (int x = -1; x <= 1; ++x)
-    for (int y = -1; y <= 1; ++y)
-      sum += texture(uShadowMap, vec3(s.xy + vec2(float(x), float(y)) * uShadowTexel, s.z - 0.0005));
+  // Nine 2x2-compare taps a texel apart, filtered by the sampler, cover a
+  // 4x4 texel patch with a soft falloff: along each axis the four texels
+  // weigh (1 - f, 1, 1, f), f the sample point's place between texel
+  // centres. Two filtered taps per axis give the same sums, one placed
+  // between the first two texels in the ratio 1 : 1 - f (weight 2 - f), one
+  // between the last two in the ratio f : 1 (weight 1 + f): four taps
+  // instead of nine, the same shadow.
+  vec2 t = s.xy / uShadowTexel - 0.5;
+  vec2 f = fract(t);
+  vec2 c = (floor(t) + 0.5) * uShadowTexel;  // centre of the texel at or below the point
+  vec2 w0 = 2.0 - f, w1 = 1.0 + f;
+  vec2 p0 = c + (1.0 / w0 - 1.0) * uShadowTexel;
+  vec2 p1 = c + (1.0 + f / w1) * uShadowTexel;
+  float z = s.z - 0.0005;
+  float sum = w0.x * w0.y * texture(uShadowMap, vec3(p0.x, p0.y, z)) +
+              w1.x * w0.y * texture(uShadowMap, vec3(p1.x, p0.y, z)) +
+              w0.x * w1.y * texture(uShadowMap, vec3(p0.x, p1.y, z)) +
+              w1.x * w1.y * texture(uShadowMap, vec3(p1.x, p1.y, z));
   return sum / 9.0;
 }
 
@@ -119,15 +138,15 @@ void main() {
   float diffuse = clamp((ndl + 0.3) / 1.3, 0.0, 1.0);
   float shadow = vParams.w > 0.5 ? shadowAt(n, clamp(ndl, 0.0, 1.0)) : 1.0;
   shadow = mix(1.0, shadow, uShadowStrength);
-  vec3 ambient = mix(toLinear(uAmbientGround), toLinear(uAmbientSky), n.y * 0.5 + 0.5);
+  vec3 ambient = mix(uAmbientGroundLinear, uAmbientSkyLinear, n.y * 0.5 + 0.5);
   vec3 V = normalize(uCameraPos - vWorld);
   vec3 H = normalize(L + V);
   float specPower = mix(8.0, 80.0, smoothness);
   float spec = pow(max(dot(n, H), 0.0), specPower) * smoothness * 0.5 * shadow * step(0.0, ndl);
   // A faint sky-coloured rim keeps dark sides from going flat.
   float rim = pow(1.0 - max(dot(n, V), 0.0), 3.0) * 0.25;
-  vec3 light = toLinear(uLightColor);
-  vec3 c = albedo * (ambient + light * diffuse * shadow) + light * spec + ambient * rim * albedo + toLinear(emission);
+  vec3 light = uLightLinear;
+  vec3 c = albedo * (ambient + light * diffuse * shadow) + light * spec + ambient * rim * albedo + vEmissionLinear;
   oColor = vec4(applyFog(toSrgb(tonemap(c))), base.a);
 }
 )";
