@@ -5,14 +5,23 @@
 
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
+#include "platform/core/BitEqual.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/HullFacts.h"
 #include "platform/physics/PhysicsSlots.h"
 #include "platform/scene/ComponentRegistry.h"
 
 namespace Arena {
 
 ARENA_REGISTER_COMPONENT(MeshCollider)
+
+struct MeshCollider::HullBuild {
+  int revision = 0;
+  Vector3 scale;
+  std::vector<btVector3> points;  // the hull's corners, as Bullet's hull of the mesh keeps them
+  std::shared_ptr<detail::HullFacts> facts;
+};
 
 namespace {
 // Triangle data a static mesh shape points into; lives as long as the shape.
@@ -46,11 +55,27 @@ Collider::ShapeKey MeshCollider::Key() const {
 
 btCollisionShape* MeshCollider::CreateShape(Vector3 scale, bool forBody, std::shared_ptr<void>& keep) const {
   if (convex || forBody) {
+    if (!hull_ || hull_->revision != revision_ || !BitEqual(hull_->scale, scale)) {
+      btConvexHullShape made;
+      for (const Vector3& v : mesh_.vertices) made.addPoint(detail::Bt(Vector3::Scale(v, scale)), false);
+      made.optimizeConvexHull();
+      auto build = std::make_shared<HullBuild>();
+      build->revision = revision_;
+      build->scale = scale;
+      if (made.getNumPoints() > 0) {
+        build->points.assign(made.getUnscaledPoints(), made.getUnscaledPoints() + made.getNumPoints());
+        build->facts = detail::HullFacts::Of(made);
+      }
+      hull_ = std::move(build);
+    }
+    // The same points in the same order as the first time: the same shape.
     auto* hull = new btConvexHullShape();
-    for (const Vector3& v : mesh_.vertices) hull->addPoint(detail::Bt(Vector3::Scale(v, scale)), false);
-    hull->optimizeConvexHull();
+    for (const btVector3& p : hull_->points) hull->addPoint(p, false);
     hull->setMargin(0.01f);
     hull->recalcLocalAabb();
+    // The world's trigger tests read the facts through the shape.
+    hull->setUserPointer(hull_->facts.get());
+    keep = hull_;
     return hull;
   }
   auto data = std::make_shared<TriangleData>();

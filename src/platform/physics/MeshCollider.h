@@ -1,6 +1,8 @@
 #pragma once
 // A collider made from a triangle mesh.
 
+#include <memory>
+
 #include "platform/physics/Collider.h"
 #include "platform/physics/CollisionMesh.h"
 
@@ -25,8 +27,13 @@ class MeshCollider : public Collider {
   float InnerRadius(Vector3 scale) const override;
 
  private:
+  struct HullBuild;
   CollisionMesh mesh_ = CollisionMesh::Cube();
   int revision_ = 0;
+  // The last hull made (its points and facts), for its mesh revision and
+  // scale: a goal ball that turns trigger and back gets its shape made again
+  // each time, from the same points.
+  mutable std::shared_ptr<HullBuild> hull_;
 };
 
 }  // namespace Arena

@@ -12,6 +12,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/HullFacts.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/Physics.h"
@@ -122,25 +123,71 @@ Overlap SphereInBox(const btCollisionObject* sphereObj, const btCollisionObject*
   return Overlap::Ask;
 }
 
+// A convex hull (the goal ball) against a box or a sphere pays Bullet's
+// iterative distance search at every step its box overlaps the other's, for
+// either of two answers that geometry can give outright (HullFacts.h):
+// - a trigger pair: whether the shapes overlap, as above, outside the same
+//   band about the overlap's edge;
+// - a solid pair: whether the search would find the shapes farther apart
+//   than the manifold keeps points for (its breaking threshold), with the
+//   same band to spare. Then the search adds no point, and all that is left
+//   of Bullet's test is refreshing the points the manifold already holds,
+//   which is done here the same way; nearer, Bullet's test runs as always.
+Overlap HullAgainst(const btCollisionObject* hullObj, const btCollisionObject* otherObj, bool solid,
+                    const btPersistentManifold& m) {
+  const auto* hull = static_cast<const btConvexHullShape*>(hullObj->getCollisionShape());
+  const HullFacts* facts = HullFacts::On(hull);
+  if (!facts) return Overlap::Ask;
+  const btCollisionShape* other = otherObj->getCollisionShape();
+  const bool box = other->getShapeType() == BOX_SHAPE_PROXYTYPE;
+  // Bullet's search subtracts both margins from the distance of the cores;
+  // a sphere's core is its centre and its margin its radius.
+  const btScalar margins = hull->getMargin() + (box ? static_cast<const btBoxShape*>(other)->getMargin()
+                                                    : static_cast<const btSphereShape*>(other)->getRadius());
+  const btScalar below = solid ? -BT_LARGE_FLOAT : margins - kTriggerBand;
+  const btScalar above = margins + kTriggerBand + (solid ? m.getContactBreakingThreshold() : btScalar(0));
+  const GapSide side =
+      box ? HullToBox(*hull, *facts, hullObj->getWorldTransform(), *static_cast<const btBoxShape*>(other),
+                      otherObj->getWorldTransform(), below, above)
+          : HullToPoint(*hull, *facts, hullObj->getWorldTransform(), otherObj->getWorldTransform().getOrigin(), below, above);
+  return side == GapSide::Below ? Overlap::Yes : side == GapSide::Above ? Overlap::No : Overlap::Ask;
+}
+
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
   auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   const int t0 = o0->getCollisionShape()->getShapeType(), t1 = o1->getCollisionShape()->getShapeType();
-  const bool sphereBox = (t0 == SPHERE_SHAPE_PROXYTYPE && t1 == BOX_SHAPE_PROXYTYPE) ||
-                         (t0 == BOX_SHAPE_PROXYTYPE && t1 == SPHERE_SHAPE_PROXYTYPE);
-  if (!sphereBox || (o0->hasContactResponse() && o1->hasContactResponse()) || !pair.m_algorithm ||
-      info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE || !dispatcher.needsCollision(o0, o1)) {
+  const bool solid = o0->hasContactResponse() && o1->hasContactResponse();
+  const bool sphereBox = !solid && ((t0 == SPHERE_SHAPE_PROXYTYPE && t1 == BOX_SHAPE_PROXYTYPE) ||
+                                    (t0 == BOX_SHAPE_PROXYTYPE && t1 == SPHERE_SHAPE_PROXYTYPE));
+  auto plain = [](int t) { return t == BOX_SHAPE_PROXYTYPE || t == SPHERE_SHAPE_PROXYTYPE; };
+  const bool hull0 = t0 == CONVEX_HULL_SHAPE_PROXYTYPE && plain(t1);
+  const bool hull1 = t1 == CONVEX_HULL_SHAPE_PROXYTYPE && plain(t0);
+  if (!(sphereBox || hull0 || hull1) || !pair.m_algorithm || info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE ||
+      !dispatcher.needsCollision(o0, o1)) {
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     return;
   }
   btManifoldArray manifolds;
   pair.m_algorithm->getAllContactManifolds(manifolds);
-  const Overlap overlap = t0 == SPHERE_SHAPE_PROXYTYPE ? SphereInBox(o0, o1) : SphereInBox(o1, o0);
-  if (manifolds.size() != 1 || overlap == Overlap::Ask) {
+  if (manifolds.size() != 1) {
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     return;
   }
   btPersistentManifold* m = manifolds[0];
+  const Overlap overlap = sphereBox ? (t0 == SPHERE_SHAPE_PROXYTYPE ? SphereInBox(o0, o1) : SphereInBox(o1, o0))
+                          : hull0   ? HullAgainst(o0, o1, solid, *m)
+                                    : HullAgainst(o1, o0, solid, *m);
+  if (overlap == Overlap::Ask) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  if (solid) {
+    // Surely apart beyond the breaking threshold (a solid pair is never told
+    // Yes): Bullet's test would end with this refresh of the points it holds.
+    if (m->getNumContacts() > 0) m->refreshContactPoints(m->getBody0()->getWorldTransform(), m->getBody1()->getWorldTransform());
+    return;
+  }
   m->clearManifold();
   if (overlap == Overlap::No) return;
   // One point inside both shapes; only its distance and (top-level) part
