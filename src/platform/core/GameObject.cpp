@@ -112,6 +112,7 @@ void GameObject::SetSceneTree(Scene* s) {
 
 void GameObject::HierarchyGrew(GameObject* where) {
   ++hierarchyVersion_;
+  ++shownVersion_;
   std::weak_ptr<Object> root = where ? where->weak_from_this() : std::weak_ptr<Object>();
   if (root.expired()) {
     grownFloor_ = hierarchyVersion_;  // cannot be told of later

@@ -85,6 +85,11 @@ class GameObject : public Object {
   /// gains or loses a component. Caches of what the hierarchy looks like
   /// (active flags, the UI layout) stay valid while it stays the same.
   static uint64_t hierarchyVersion() { return hierarchyVersion_; }
+  /// Grows with every change that may bring an object into the hierarchy
+  /// (shown, moved, joining a scene, a change of no known kind), never with
+  /// one that only takes away (hiding, destruction, leaving a scene): an
+  /// object not active in the hierarchy stays so while it stays the same.
+  static uint64_t shownVersion() { return shownVersion_; }
   /// For caches that find things in the loaded scenes: calls mayHold(root)
   /// for the root of every subtree that, since version v, joined a loaded
   /// scene, was shown, gained a component or moved among its siblings or to
@@ -141,12 +146,16 @@ class GameObject : public Object {
   /// Something changed in the shape of the hierarchy (see hierarchyVersion):
   /// cached answers are stale. Of no known kind: OnlyGrewWhere cannot tell
   /// what it was.
-  static void HierarchyChanged() { grownFloor_ = ++hierarchyVersion_; }
+  static void HierarchyChanged() {
+    grownFloor_ = ++hierarchyVersion_;
+    ++shownVersion_;
+  }
   /// Something left or was hidden (deactivation, destruction, a component removed).
   static void HierarchyShrank() { ++hierarchyVersion_; }
   /// where's subtree joined its scene, was shown, gained a component or moved.
   static void HierarchyGrew(GameObject* where);
   static inline uint64_t hierarchyVersion_ = 1;
+  static inline uint64_t shownVersion_ = 1;
   // The last growths in loaded scenes, oldest overwritten first; versions
   // up to grownFloor_ are no longer told apart.
   struct Growth {

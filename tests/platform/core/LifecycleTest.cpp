@@ -228,6 +228,108 @@ TEST_F(Lifecycle, AStepThatShowsOrHidesOthersCountsForTheRestOfTheSameWalk) {
   EXPECT_EQ(off->updates, 5);
 }
 
+// The step lists remember why a listed behaviour did not run (its object
+// hidden, or itself disabled) and ask it again only after a change that can
+// end that reason. Whatever happens between two frames, a behaviour updates
+// in a frame exactly when it is active and enabled as the frame begins.
+namespace {
+using Named = std::map<std::string, GameObject*>;
+struct StepCase {
+  const char* name;
+  std::vector<void (*)(Named&)> gaps;  // the changes before each frame
+};
+InheritsUpdate* Steps(Named& g, const char* name) { return g[name]->GetComponent<InheritsUpdate>(); }
+}  // namespace
+
+class StepListsAfterChanges : public Testing::EngineFixture, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(StepListsAfterChanges, RunExactlyTheActiveAndEnabled) {
+  const StepCase& c = GetParam();
+  // Late (awoke first, starts last), Panel/Row, Closed/Item, Closed/OffItem,
+  // Off, Free: each but the panels holds steps. All start, then Closed is
+  // hidden and Off and OffItem are disabled, and a few quiet frames pass.
+  Named g;
+  auto make = [&](const char* name, GameObject* parent) {
+    g[name] = GameObject::Create(name, parent ? parent->transform() : nullptr);
+    return g[name];
+  };
+  make("Late", nullptr)->AddComponent<InheritsUpdate>()->SetEnabled(false);
+  make("Panel", nullptr);
+  make("Row", g["Panel"])->AddComponent<InheritsUpdate>();
+  make("Closed", nullptr);
+  make("Item", g["Closed"])->AddComponent<InheritsUpdate>();
+  make("OffItem", g["Closed"])->AddComponent<InheritsUpdate>();
+  make("Off", nullptr)->AddComponent<InheritsUpdate>();
+  make("Free", nullptr)->AddComponent<InheritsUpdate>();
+  Frames(2);
+  g["Closed"]->SetActive(false);
+  Steps(g, "Off")->SetEnabled(false);
+  Steps(g, "OffItem")->SetEnabled(false);
+  Frames(3);
+  for (auto gap : c.gaps) {
+    gap(g);
+    std::map<InheritsUpdate*, std::pair<int, int>> expected;
+    for (InheritsUpdate* b : FindObjectsOfType<InheritsUpdate>(true)) {
+      const int on = b->isActiveAndEnabled() ? 1 : 0;
+      expected[b] = {b->updates + on, b->lates + on};
+    }
+    Frames(1);
+    for (auto& [b, counts] : expected) {
+      EXPECT_EQ(b->updates, counts.first) << c.name << ": " << b->gameObject()->name;
+      EXPECT_EQ(b->lates, counts.second) << c.name << ": " << b->gameObject()->name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lifecycle, StepListsAfterChanges,
+    ::testing::Values(
+        StepCase{"ShowingTheClosedPanel", {[](Named& g) { g["Closed"]->SetActive(true); }}},
+        StepCase{"MovingAnItemOutOfTheClosedPanel",
+                 {[](Named& g) { g["Item"]->transform()->SetParent(g["Panel"]->transform()); }}},
+        StepCase{"MovingARowIntoTheClosedPanel",
+                 {[](Named& g) { g["Row"]->transform()->SetParent(g["Closed"]->transform()); },
+                  [](Named& g) { g["Closed"]->SetActive(true); }}},
+        StepCase{"EnablingTheOffOne", {[](Named& g) { Steps(g, "Off")->SetEnabled(true); }}},
+        StepCase{"ShowingDoesNotEnable",
+                 {[](Named& g) { g["Closed"]->SetActive(true); },
+                  [](Named& g) { Steps(g, "OffItem")->SetEnabled(true); }}},
+        StepCase{"EnablingDoesNotShow",
+                 {[](Named& g) { Steps(g, "OffItem")->SetEnabled(true); },
+                  [](Named& g) { g["Closed"]->SetActive(true); }}},
+        StepCase{"HidingAndDestroyingElsewhereKeepTheHiddenHidden",
+                 {[](Named& g) { g["Panel"]->SetActive(false); },
+                  [](Named& g) { Engine::Get().DestroyImmediate(g["Free"]); },
+                  [](Named& g) { g["Closed"]->SetActive(true); }, [](Named& g) { g["Panel"]->SetActive(true); }}},
+        StepCase{"ShownAndHiddenAgainInOneGap",
+                 {[](Named& g) {
+                    g["Closed"]->SetActive(true);
+                    g["Closed"]->SetActive(false);
+                  },
+                  [](Named& g) { g["Closed"]->SetActive(true); }}},
+        StepCase{"ListsGrowingShrinkingAndSortedAgain",
+                 {[](Named& g) {
+                    // One starts behind those that awoke after it (the lists
+                    // are sorted again), one joins, one leaves the lists.
+                    Steps(g, "Late")->SetEnabled(true);
+                    GameObject::Create("New")->AddComponent<InheritsUpdate>();
+                    GameObject::Create("Once")->AddComponent<Behaviour>();
+                  },
+                  [](Named& g) { Engine::Get().DestroyImmediate(Steps(g, "Row")); },
+                  [](Named& g) { g["Closed"]->SetActive(true); },
+                  [](Named& g) { Steps(g, "OffItem")->SetEnabled(true); }}},
+        StepCase{"KeptAcrossLoadsWhileHidden",
+                 {[](Named& g) { DontDestroyOnLoad(g["Closed"]); }, [](Named& g) { g["Closed"]->SetActive(true); }}},
+        StepCase{"DestroyingAHiddenOne",
+                 {[](Named& g) { Engine::Get().DestroyImmediate(g["Item"]); },
+                  [](Named& g) { g["Closed"]->SetActive(true); }}},
+        StepCase{"AddedToAHiddenObject",
+                 {[](Named& g) { g["Item"]->AddComponent<InheritsUpdate>(); },
+                  [](Named& g) { g["Closed"]->SetActive(true); }}},
+        StepCase{"HidingARunningOne", {[](Named& g) { g["Panel"]->SetActive(false); }}},
+        StepCase{"DisablingARunningOne", {[](Named& g) { Steps(g, "Free")->SetEnabled(false); }}}),
+    [](const ::testing::TestParamInfo<StepCase>& i) { return std::string(i.param.name); });
+
 TEST_F(Lifecycle, BehaviourDestroyedInItsOwnUpdateIsNotTouchedAgain) {
   // Destroying itself at once from inside its step must not leave the engine
   // reading the freed behaviour (the address sanitizer run checks this).
