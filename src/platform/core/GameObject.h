@@ -54,13 +54,13 @@ class GameObject : public Object {
 
   template <class T> T* GetComponent() const {
     for (auto& c : components_)
-      if (auto p = dynamic_cast<T*>(c.get())) return p;
+      if (auto p = ComponentCast<T>(c.get())) return p;
     return nullptr;
   }
   template <class T> std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
+      if (auto p = ComponentCast<T>(c.get())) out.push_back(p);
     return out;
   }
   /// Depth first, this object first; inactive objects skipped unless asked.
@@ -136,7 +136,7 @@ class GameObject : public Object {
   template <class T>
   void CollectInTree(std::vector<T*>& out, bool includeInactive) const {
     for (auto& c : components_)
-      if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
+      if (auto p = ComponentCast<T>(c.get())) out.push_back(p);
     for (auto& ch : children_)
       if (includeInactive || ch->ActiveBelowActive()) ch->CollectInTree<T>(out, includeInactive);
   }

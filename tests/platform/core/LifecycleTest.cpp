@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <type_traits>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -501,6 +503,59 @@ TEST_F(Lifecycle, WaitUntilReleasesItsPredicateOnce) {
   Frames(1);
   EXPECT_TRUE(w->reached);
   EXPECT_EQ(flag.use_count(), 1);
+}
+
+// Component searches remember each dynamic type's cast answer: they must
+// give what dynamic_cast gives for every type, also where the type sought
+// sits at an offset inside the component (a second base, either side of the
+// component) and with more types about than the table has places.
+namespace {
+struct Ear {
+  virtual ~Ear() = default;
+  int heard = 7;
+};
+class Plain : public Behaviour {};
+class Absent : public Behaviour {};
+class Listener : public Behaviour, public Ear {};
+class EarFirst : public Ear, public Plain {};
+template <int N>
+class Kind : public std::conditional_t<N % 3 == 0, Listener, std::conditional_t<N % 3 == 1, EarFirst, Plain>> {};
+
+template <class Q>
+std::vector<Q*> CastEach(const GameObject* g) {
+  std::vector<Q*> out;
+  for (auto& c : g->components())
+    if (auto* q = dynamic_cast<Q*>(c.get())) out.push_back(q);
+  return out;
+}
+template <int... N>
+void AddKinds(GameObject* g, std::integer_sequence<int, N...>) {
+  (g->AddComponent<Kind<N>>(), ...);
+}
+}  // namespace
+
+TEST_F(Lifecycle, ComponentSearchesGiveWhatDynamicCastGives) {
+  auto* many = GameObject::Create("Many");
+  AddKinds(many, std::make_integer_sequence<int, 40>{});
+  many->AddComponent<Listener>();
+  many->AddComponent<EarFirst>();
+  auto* parent = GameObject::Create("Parent");
+  GameObject::Create("Child", parent->transform())->AddComponent<EarFirst>()->heard = 9;
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(many->GetComponents<Ear>(), CastEach<Ear>(many));
+    EXPECT_EQ(many->GetComponents<Listener>(), CastEach<Listener>(many));
+    EXPECT_EQ(many->GetComponents<Plain>(), CastEach<Plain>(many));
+    EXPECT_EQ(many->GetComponents<EarFirst>(), CastEach<EarFirst>(many));
+    EXPECT_EQ(many->GetComponents<Behaviour>(), CastEach<Behaviour>(many));
+    EXPECT_EQ(many->GetComponents<Component>().size(), many->components().size());
+    EXPECT_EQ(many->GetComponent<Ear>(), CastEach<Ear>(many).front());
+    EXPECT_EQ(many->GetComponent<Absent>(), nullptr);
+    Ear* deep = parent->GetComponentInChildren<Ear>();
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(deep->heard, 9);
+    EXPECT_EQ(deep, dynamic_cast<Ear*>(parent->transform()->GetChild(0)->gameObject()->GetComponent<EarFirst>()));
+    for (Ear* e : many->GetComponents<Ear>()) EXPECT_EQ(e->heard, 7);
+  }
 }
 
 // FindObjectOfType keeps its answer while the hierarchy changes in ways that
