@@ -195,8 +195,29 @@ void Engine::RunPhase(std::vector<Listed>& list, LiveSet& live, uint8_t phase) {
     // behaviour was enabled. Hundreds sit under closed panels: their
     // behaviours and objects are not read again while only other things
     // change (balls thrown, objects hidden).
+    //
+    // What was shown is known where the hierarchy's log of growths tells
+    // (GameObject::OnlyGrewWhere: every subtree shown, moved or joining a
+    // loaded scene since): a hidden object can only have come into the
+    // hierarchy below one of those roots as they stand now, so only the
+    // behaviours found below them are asked. Beyond the log (too many
+    // changes, or one in a scene being built), every hidden one is.
     const bool anyChange = live.hierarchy != hv || live.enabled != ev;
     const bool shown = live.shown != sv, enabled = live.enabled != ev;
+    bool shownAll = false;
+    if (shown) {
+      shownSince_.clear();
+      auto below = [this](GameObject* root) {
+        std::vector<GameObject*> objs;
+        CollectAll(root, objs);
+        for (GameObject* g : objs)
+          for (auto& c : g->components())
+            if (auto* b = ComponentCast<Behaviour>(c.get()); b && b->registered_) shownSince_.push_back(b);
+        return true;
+      };
+      shownAll = live.unlogged != GameObject::shownUnlogged() || !GameObject::OnlyGrewWhere(live.hierarchy, below);
+      if (!shownAll) std::sort(shownSince_.begin(), shownSince_.end());
+    }
     live.places.clear();
     for (size_t i = 0; i < n; ++i) {
       Listed& e = list[i];
@@ -204,7 +225,9 @@ void Engine::RunPhase(std::vector<Listed>& list, LiveSet& live, uint8_t phase) {
       bool ask = true;
       switch (e.why) {
         case Why::Runs: ask = anyChange; break;
-        case Why::Hidden: ask = shown; break;
+        case Why::Hidden:
+          ask = shown && (shownAll || std::binary_search(shownSince_.begin(), shownSince_.end(), e.b));
+          break;
         case Why::Off: ask = enabled; break;
         case Why::Unasked: break;
       }
@@ -215,6 +238,7 @@ void Engine::RunPhase(std::vector<Listed>& list, LiveSet& live, uint8_t phase) {
     live.enabled = ev;
     live.list = lv;
     live.shown = sv;
+    live.unlogged = GameObject::shownUnlogged();
   }
   // The kept places hold while nothing changes; once a step changes
   // something, the rest of the list is asked one by one, as the step of

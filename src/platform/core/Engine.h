@@ -183,8 +183,9 @@ class Engine {
   // list unchanged, a walk visits only those.
   struct LiveSet {
     std::vector<uint32_t> places;
-    uint64_t hierarchy = 0, enabled = 0, list = 0, shown = 0;
+    uint64_t hierarchy = 0, enabled = 0, list = 0, shown = 0, unlogged = 0;
   };
+  std::vector<Behaviour*> shownSince_;  // RunPhase's scratch: behaviours below what was shown
   LiveSet liveFixed_, liveUpdates_, liveLates_;
   uint64_t listVersion_ = 1;  // grows when a step list gains, loses or reorders places
   void RunPhase(std::vector<Listed>& list, LiveSet& live, uint8_t phase);

@@ -90,6 +90,9 @@ class GameObject : public Object {
   /// one that only takes away (hiding, destruction, leaving a scene): an
   /// object not active in the hierarchy stays so while it stays the same.
   static uint64_t shownVersion() { return shownVersion_; }
+  /// Grows with a change of that kind in a scene that is not loaded (being
+  /// built): one that OnlyGrewWhere does not tell of.
+  static uint64_t shownUnlogged() { return shownUnlogged_; }
   /// For caches that find things in the loaded scenes: calls mayHold(root)
   /// for the root of every subtree that, since version v, joined a loaded
   /// scene, was shown, gained a component or moved among its siblings or to
@@ -156,13 +159,14 @@ class GameObject : public Object {
   static void HierarchyGrew(GameObject* where);
   static inline uint64_t hierarchyVersion_ = 1;
   static inline uint64_t shownVersion_ = 1;
+  static inline uint64_t shownUnlogged_ = 1;
   // The last growths in loaded scenes, oldest overwritten first; versions
   // up to grownFloor_ are no longer told apart.
   struct Growth {
     uint64_t version;  // static storage: starts at 0
     std::weak_ptr<Object> root;
   };
-  static constexpr size_t kGrowths = 16;
+  static constexpr size_t kGrowths = 128;
   static inline Growth grown_[kGrowths];
   static inline uint64_t grownFloor_ = 1;
   static inline size_t grownNext_ = 0;

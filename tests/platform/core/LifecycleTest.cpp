@@ -328,6 +328,29 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"AddedToAHiddenObject",
                  {[](Named& g) { g["Item"]->AddComponent<InheritsUpdate>(); },
                   [](Named& g) { g["Closed"]->SetActive(true); }}},
+        StepCase{"ShowingSomethingElse",
+                 {[](Named& g) {
+                    g["Panel"]->SetActive(false);
+                    g["Panel"]->SetActive(true);
+                    GameObject::Create("Ball", g["Panel"]->transform())->AddComponent<InheritsUpdate>();
+                  },
+                  [](Named& g) { g["Closed"]->SetActive(true); }}},
+        StepCase{"ShownFromAboveAfterAMove",
+                 {[](Named& g) {
+                    GameObject* holder = GameObject::Create("Holder");
+                    holder->SetActive(false);
+                    g["Closed"]->transform()->SetParent(holder->transform());
+                    g["Closed"]->SetActive(true);
+                  },
+                  [](Named& g) { g["Closed"]->transform()->parent()->gameObject()->SetActive(true); }}},
+        StepCase{"ShownAmongMoreChangesThanTheLogHolds",
+                 {[](Named& g) {
+                    for (int i = 0; i < 300; ++i) GameObject::Create("Ball", g["Panel"]->transform());
+                  },
+                  [](Named& g) {
+                    g["Closed"]->SetActive(true);
+                    for (int i = 0; i < 300; ++i) GameObject::Create("Ball", g["Panel"]->transform());
+                  }}},
         StepCase{"HidingARunningOne", {[](Named& g) { g["Panel"]->SetActive(false); }}},
         StepCase{"DisablingARunningOne", {[](Named& g) { Steps(g, "Free")->SetEnabled(false); }}}),
     [](const ::testing::TestParamInfo<StepCase>& i) { return std::string(i.param.name); });
