@@ -153,6 +153,9 @@ class GameObject : public Object {
     grownFloor_ = ++hierarchyVersion_;
     ++shownVersion_;
   }
+  /// A change among objects of no scene (a copy being put together): the
+  /// loaded scenes are as they were; the subtree is told of when it joins one.
+  static void ChangedOutsideScenes() { ++hierarchyVersion_; }
   /// Something left or was hidden (deactivation, destruction, a component removed).
   static void HierarchyShrank() { ++hierarchyVersion_; }
   /// where's subtree joined its scene, was shown, gained a component or moved.

@@ -2,14 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <type_traits>
 #include <utility>
-#include <string>
 #include <vector>
 
 #include "platform/core/ClassWide.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/scene/SceneLoader.h"
 #include "support/EngineFixture.h"
 
 using namespace Arena;
@@ -351,6 +352,18 @@ INSTANTIATE_TEST_SUITE_P(
                     g["Closed"]->SetActive(true);
                     for (int i = 0; i < 300; ++i) GameObject::Create("Ball", g["Panel"]->transform());
                   }}},
+        StepCase{"PutTogetherOutsideScenesThenJoiningTheClosedPanel",
+                 {[](Named& g) {
+                    auto outer = GameObject::CreateDetached("Copy");
+                    auto inner = GameObject::CreateDetached("Inner");
+                    inner->AddComponent<InheritsUpdate>();
+                    SceneLoader::AdoptChild(outer.get(), inner);
+                    outer->transform()->SetParent(g["Closed"]->transform(), false);
+                  },
+                  [](Named& g) {
+                    g["Item"]->transform()->SetParent(g["Panel"]->transform());
+                    g["Closed"]->SetActive(true);
+                  }}},
         StepCase{"HidingARunningOne", {[](Named& g) { g["Panel"]->SetActive(false); }}},
         StepCase{"DisablingARunningOne", {[](Named& g) { Steps(g, "Free")->SetEnabled(false); }}}),
     [](const ::testing::TestParamInfo<StepCase>& i) { return std::string(i.param.name); });
@@ -670,6 +683,18 @@ INSTANTIATE_TEST_SUITE_P(
                    Mark(GameObject::Create("Inner", first->transform()), "first");
                  },
                  "first"},
+        FindCase{"PuttingTogetherOutsideScenesThenJoiningBeforeIt", false,
+                 [](Objs& g) {
+                   // A copy's tree is put together outside every scene first.
+                   auto outer = GameObject::CreateDetached("Copy");
+                   auto inner = GameObject::CreateDetached("Inner");
+                   Mark(inner.get(), "copy");
+                   SceneLoader::AdoptChild(outer.get(), inner);
+                   EXPECT_EQ(FindObjectOfType<Marker>(), g["M"]->GetComponent<Marker>());
+                   outer->transform()->SetParent(g["Middle"]->transform(), false);
+                   outer->transform()->SetSiblingIndex(0);
+                 },
+                 "copy"},
         FindCase{"KeepingAHolderAcrossLoads", false, [](Objs& g) { DontDestroyOnLoad(g["Late"]); }, "late"},
         FindCase{"HiddenOnesCountWhenAskedFor", true, [](Objs& g) { g["Middle"]->SetActive(false); }, "deep"},
         FindCase{"DestroyingTheHiddenAnswer", true, [](Objs& g) { Engine::Get().DestroyImmediate(g["Early"]); },
