@@ -164,30 +164,82 @@ void Engine::Frame(double dt) {
 // One per-frame step for every started, active and enabled behaviour of the
 // list. A behaviour whose step is the do-nothing default leaves the list the
 // first time it runs: most behaviours have one or two of the three steps.
-void Engine::RunPhase(std::vector<Behaviour*>& list, LiveSet& live, uint8_t phase) {
+void Engine::RunPhase(std::vector<Listed>& list, LiveSet& live, uint8_t phase) {
   auto runs = [](const Behaviour* b) { return b && b->started_ && b->isActiveAndEnabled(); };
+  auto why = [](const Behaviour* b) {
+    if (!b->started_) return Why::Unasked;
+    if (!b->enabled_) return Why::Off;
+    const GameObject* g = b->gameObject();
+    return g && g->activeInHierarchy() ? Why::Runs : Why::Hidden;
+  };
   auto step = [&](size_t i) {
-    Behaviour* b = list[i];
+    Behaviour* b = list[i].b;
     switch (phase) {
       case Behaviour::kFixedPhase: b->FixedUpdate(); break;
       case Behaviour::kUpdatePhase: b->Update(); break;
       default: b->LateUpdate(); break;
     }
     // Still listed means still alive (an immediate destroy unlists it).
-    if (list[i] == b && (b->idlePhases_ & phase)) {
-      list[i] = nullptr;
+    if (list[i].b == b && (b->idlePhases_ & phase)) {
+      list[i].b = nullptr;
       listsDirty_ = true;
     }
   };
   const size_t n = list.size();
   const uint64_t hv = GameObject::hierarchyVersion(), ev = Behaviour::enabledVersion(), lv = listVersion_;
+  const uint64_t sv = GameObject::shownVersion();
   if (live.hierarchy != hv || live.enabled != ev || live.list != lv) {
+    // Gathered again, asking only the entries whose answer may have
+    // changed since the last gather: one that ran, once anything changed;
+    // one on a hidden object, once anything was shown (nothing else can
+    // bring an object into the hierarchy); a disabled one, once any
+    // behaviour was enabled. Hundreds sit under closed panels: their
+    // behaviours and objects are not read again while only other things
+    // change (balls thrown, objects hidden).
+    //
+    // What was shown is known where the hierarchy's log of growths tells
+    // (GameObject::OnlyGrewWhere: every subtree shown, moved or joining a
+    // loaded scene since): a hidden object can only have come into the
+    // hierarchy below one of those roots as they stand now, so only the
+    // behaviours found below them are asked. Beyond the log (too many
+    // changes, or one in a scene being built), every hidden one is.
+    const bool anyChange = live.hierarchy != hv || live.enabled != ev;
+    const bool shown = live.shown != sv, enabled = live.enabled != ev;
+    bool shownAll = false;
+    if (shown) {
+      shownSince_.clear();
+      auto below = [this](GameObject* root) {
+        std::vector<GameObject*> objs;
+        CollectAll(root, objs);
+        for (GameObject* g : objs)
+          for (auto& c : g->components())
+            if (auto* b = ComponentCast<Behaviour>(c.get()); b && b->registered_) shownSince_.push_back(b);
+        return true;
+      };
+      shownAll = live.unlogged != GameObject::shownUnlogged() || !GameObject::OnlyGrewWhere(live.hierarchy, below);
+      if (!shownAll) std::sort(shownSince_.begin(), shownSince_.end());
+    }
     live.places.clear();
-    for (size_t i = 0; i < n; ++i)
-      if (runs(list[i])) live.places.push_back(static_cast<uint32_t>(i));
+    for (size_t i = 0; i < n; ++i) {
+      Listed& e = list[i];
+      if (!e.b) continue;
+      bool ask = true;
+      switch (e.why) {
+        case Why::Runs: ask = anyChange; break;
+        case Why::Hidden:
+          ask = shown && (shownAll || std::binary_search(shownSince_.begin(), shownSince_.end(), e.b));
+          break;
+        case Why::Off: ask = enabled; break;
+        case Why::Unasked: break;
+      }
+      if (ask) e.why = why(e.b);
+      if (e.why == Why::Runs) live.places.push_back(static_cast<uint32_t>(i));
+    }
     live.hierarchy = hv;
     live.enabled = ev;
     live.list = lv;
+    live.shown = sv;
+    live.unlogged = GameObject::shownUnlogged();
   }
   // The kept places hold while nothing changes; once a step changes
   // something, the rest of the list is asked one by one, as the step of
@@ -201,14 +253,14 @@ void Engine::RunPhase(std::vector<Behaviour*>& list, LiveSet& live, uint8_t phas
   size_t next = n;
   for (size_t k = 0; k < live.places.size(); ++k) {
     size_t i = live.places[k];
-    if (list[i]) step(i);
+    if (list[i].b) step(i);
     if (GameObject::hierarchyVersion() != hv || Behaviour::enabledVersion() != ev || listVersion_ != lv) {
       next = i + 1;
       break;
     }
   }
   for (size_t i = next; i < n; ++i)
-    if (runs(list[i])) step(i);
+    if (runs(list[i].b)) step(i);
 }
 
 void Engine::Unlist(std::vector<Behaviour*>& gone) {
@@ -216,8 +268,8 @@ void Engine::Unlist(std::vector<Behaviour*>& gone) {
   if (gone.empty()) return;
   std::sort(gone.begin(), gone.end());
   for (auto* list : {&fixed_, &updates_, &lates_})
-    for (Behaviour*& b : *list)
-      if (b && std::binary_search(gone.begin(), gone.end(), b)) b = nullptr;
+    for (Listed& e : *list)
+      if (e.b && std::binary_search(gone.begin(), gone.end(), e.b)) e.b = nullptr;
   listsDirty_ = true;
 }
 
@@ -240,7 +292,8 @@ void Engine::RunPendingStarts() {
   // Started later than behaviours that awoke after it: back into awake order.
   if (listsUnsorted_) {
     listsUnsorted_ = false;
-    auto byAwake = [](const Behaviour* x, const Behaviour* y) {
+    auto byAwake = [](const Listed& ex, const Listed& ey) {
+      const Behaviour *x = ex.b, *y = ey.b;
       if (!x || !y) return x != nullptr && y == nullptr;  // removed ones last, dropped at the frame's end
       return x->awakeSerial_ < y->awakeSerial_;
     };
@@ -348,7 +401,7 @@ void Engine::Enlist(Behaviour* b) {
   // nothing: the latest serial listed is kept, not read from the list).
   if (b->awakeSerial_ < lastEnlisted_) listsUnsorted_ = true;
   lastEnlisted_ = std::max(lastEnlisted_, b->awakeSerial_);
-  for (auto* list : {&fixed_, &updates_, &lates_}) list->push_back(b);
+  for (auto* list : {&fixed_, &updates_, &lates_}) list->push_back({b, Why::Unasked});
   ++listVersion_;
 }
 
@@ -530,7 +583,8 @@ void Engine::DestroyObjectTree(GameObject* go) {
 void Engine::CompactLists() {
   if (!listsDirty_) return;
   listsDirty_ = false;
-  for (auto* list : {&fixed_, &updates_, &lates_}) list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
+  for (auto* list : {&fixed_, &updates_, &lates_})
+    list->erase(std::remove_if(list->begin(), list->end(), [](const Listed& e) { return !e.b; }), list->end());
   ++listVersion_;
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return !r || r->done; }),
                   routines_.end());

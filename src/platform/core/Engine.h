@@ -162,9 +162,20 @@ class Engine {
   std::string lastLoadError_;
 
   // Behaviours that have started and may have a FixedUpdate, an Update or a
-  // LateUpdate, each in awake order; nullptr once removed (destroyed, or its
-  // default step ran).
-  std::vector<Behaviour*> fixed_, updates_, lates_;
+  // LateUpdate, each in awake order; b is nullptr once removed (destroyed,
+  // or its default step ran). Each entry also keeps why it did not run as
+  // of its list's last gather (see RunPhase), and moves with its behaviour.
+  enum class Why : uint8_t {
+    Unasked,  // new on the list: ask
+    Runs,     // ask again once anything changes
+    Hidden,   // its object is not active in the hierarchy: ask again once anything was shown
+    Off,      // disabled: ask again once any behaviour was enabled or disabled
+  };
+  struct Listed {
+    Behaviour* b = nullptr;
+    Why why = Why::Unasked;
+  };
+  std::vector<Listed> fixed_, updates_, lates_;
   // Most listed behaviours sit on hidden objects (closed panels, spare
   // balls) most of the time. Each list keeps the places of the ones that
   // would run, with the versions that answer held for: while no object is
@@ -172,11 +183,12 @@ class Engine {
   // list unchanged, a walk visits only those.
   struct LiveSet {
     std::vector<uint32_t> places;
-    uint64_t hierarchy = 0, enabled = 0, list = 0;
+    uint64_t hierarchy = 0, enabled = 0, list = 0, shown = 0, unlogged = 0;
   };
+  std::vector<Behaviour*> shownSince_;  // RunPhase's scratch: behaviours below what was shown
   LiveSet liveFixed_, liveUpdates_, liveLates_;
   uint64_t listVersion_ = 1;  // grows when a step list gains, loses or reorders places
-  void RunPhase(std::vector<Behaviour*>& list, LiveSet& live, uint8_t phase);
+  void RunPhase(std::vector<Listed>& list, LiveSet& live, uint8_t phase);
   /// Takes the behaviours off the step lists (sorts gone).
   void Unlist(std::vector<Behaviour*>& gone);
   std::vector<Ref<Behaviour>> pendingStart_;

@@ -112,6 +112,7 @@ void GameObject::SetSceneTree(Scene* s) {
 
 void GameObject::HierarchyGrew(GameObject* where) {
   ++hierarchyVersion_;
+  ++shownVersion_;
   std::weak_ptr<Object> root = where ? where->weak_from_this() : std::weak_ptr<Object>();
   if (root.expired()) {
     grownFloor_ = hierarchyVersion_;  // cannot be told of later
@@ -119,7 +120,11 @@ void GameObject::HierarchyGrew(GameObject* where) {
   }
   // Outside the loaded scenes nothing is looked for (a scene being built,
   // a template): the subtree is told of when it joins a loaded one.
-  if (!where->scene_ || !where->scene_->isLoaded) return;
+  if (!where->scene_) return;  // nothing outside every scene is in the hierarchy
+  if (!where->scene_->isLoaded) {
+    ++shownUnlogged_;  // a scene being built: its objects count as active
+    return;
+  }
   Growth& g = grown_[grownNext_];
   grownFloor_ = std::max(grownFloor_, g.version);
   g = {hierarchyVersion_, std::move(root)};

@@ -54,13 +54,13 @@ class GameObject : public Object {
 
   template <class T> T* GetComponent() const {
     for (auto& c : components_)
-      if (auto p = dynamic_cast<T*>(c.get())) return p;
+      if (auto p = ComponentCast<T>(c.get())) return p;
     return nullptr;
   }
   template <class T> std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
+      if (auto p = ComponentCast<T>(c.get())) out.push_back(p);
     return out;
   }
   /// Depth first, this object first; inactive objects skipped unless asked.
@@ -85,6 +85,14 @@ class GameObject : public Object {
   /// gains or loses a component. Caches of what the hierarchy looks like
   /// (active flags, the UI layout) stay valid while it stays the same.
   static uint64_t hierarchyVersion() { return hierarchyVersion_; }
+  /// Grows with every change that may bring an object into the hierarchy
+  /// (shown, moved, joining a scene, a change of no known kind), never with
+  /// one that only takes away (hiding, destruction, leaving a scene): an
+  /// object not active in the hierarchy stays so while it stays the same.
+  static uint64_t shownVersion() { return shownVersion_; }
+  /// Grows with a change of that kind in a scene that is not loaded (being
+  /// built): one that OnlyGrewWhere does not tell of.
+  static uint64_t shownUnlogged() { return shownUnlogged_; }
   /// For caches that find things in the loaded scenes: calls mayHold(root)
   /// for the root of every subtree that, since version v, joined a loaded
   /// scene, was shown, gained a component or moved among its siblings or to
@@ -131,7 +139,7 @@ class GameObject : public Object {
   template <class T>
   void CollectInTree(std::vector<T*>& out, bool includeInactive) const {
     for (auto& c : components_)
-      if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
+      if (auto p = ComponentCast<T>(c.get())) out.push_back(p);
     for (auto& ch : children_)
       if (includeInactive || ch->ActiveBelowActive()) ch->CollectInTree<T>(out, includeInactive);
   }
@@ -141,19 +149,27 @@ class GameObject : public Object {
   /// Something changed in the shape of the hierarchy (see hierarchyVersion):
   /// cached answers are stale. Of no known kind: OnlyGrewWhere cannot tell
   /// what it was.
-  static void HierarchyChanged() { grownFloor_ = ++hierarchyVersion_; }
+  static void HierarchyChanged() {
+    grownFloor_ = ++hierarchyVersion_;
+    ++shownVersion_;
+  }
+  /// A change among objects of no scene (a copy being put together): the
+  /// loaded scenes are as they were; the subtree is told of when it joins one.
+  static void ChangedOutsideScenes() { ++hierarchyVersion_; }
   /// Something left or was hidden (deactivation, destruction, a component removed).
   static void HierarchyShrank() { ++hierarchyVersion_; }
   /// where's subtree joined its scene, was shown, gained a component or moved.
   static void HierarchyGrew(GameObject* where);
   static inline uint64_t hierarchyVersion_ = 1;
+  static inline uint64_t shownVersion_ = 1;
+  static inline uint64_t shownUnlogged_ = 1;
   // The last growths in loaded scenes, oldest overwritten first; versions
   // up to grownFloor_ are no longer told apart.
   struct Growth {
     uint64_t version;  // static storage: starts at 0
     std::weak_ptr<Object> root;
   };
-  static constexpr size_t kGrowths = 16;
+  static constexpr size_t kGrowths = 128;
   static inline Growth grown_[kGrowths];
   static inline uint64_t grownFloor_ = 1;
   static inline size_t grownNext_ = 0;

@@ -702,7 +702,7 @@ void SceneLoader::AdoptChild(GameObject* parent, std::shared_ptr<GameObject> chi
     return;
   }
   child->parent_ = parent;
-  GameObject::HierarchyChanged();
+  GameObject::ChangedOutsideScenes();
   parent->children_.push_back(std::move(child));
 }
 

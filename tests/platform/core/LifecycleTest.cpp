@@ -3,11 +3,14 @@
 
 #include <map>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/ClassWide.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/scene/SceneLoader.h"
 #include "support/EngineFixture.h"
 
 using namespace Arena;
@@ -228,6 +231,143 @@ TEST_F(Lifecycle, AStepThatShowsOrHidesOthersCountsForTheRestOfTheSameWalk) {
   EXPECT_EQ(off->updates, 5);
 }
 
+// The step lists remember why a listed behaviour did not run (its object
+// hidden, or itself disabled) and ask it again only after a change that can
+// end that reason. Whatever happens between two frames, a behaviour updates
+// in a frame exactly when it is active and enabled as the frame begins.
+namespace {
+using Named = std::map<std::string, GameObject*>;
+struct StepCase {
+  const char* name;
+  std::vector<void (*)(Named&)> gaps;  // the changes before each frame
+};
+InheritsUpdate* Steps(Named& g, const char* name) { return g[name]->GetComponent<InheritsUpdate>(); }
+}  // namespace
+
+class StepListsAfterChanges : public Testing::EngineFixture, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(StepListsAfterChanges, RunExactlyTheActiveAndEnabled) {
+  const StepCase& c = GetParam();
+  // Late (awoke first, starts last), Panel/Row, Closed/Item, Closed/OffItem,
+  // Off, Free: each but the panels holds steps. All start, then Closed is
+  // hidden and Off and OffItem are disabled, and a few quiet frames pass.
+  Named g;
+  auto make = [&](const char* name, GameObject* parent) {
+    g[name] = GameObject::Create(name, parent ? parent->transform() : nullptr);
+    return g[name];
+  };
+  make("Late", nullptr)->AddComponent<InheritsUpdate>()->SetEnabled(false);
+  make("Panel", nullptr);
+  make("Row", g["Panel"])->AddComponent<InheritsUpdate>();
+  make("Closed", nullptr);
+  make("Item", g["Closed"])->AddComponent<InheritsUpdate>();
+  make("OffItem", g["Closed"])->AddComponent<InheritsUpdate>();
+  make("Off", nullptr)->AddComponent<InheritsUpdate>();
+  make("Free", nullptr)->AddComponent<InheritsUpdate>();
+  Frames(2);
+  g["Closed"]->SetActive(false);
+  Steps(g, "Off")->SetEnabled(false);
+  Steps(g, "OffItem")->SetEnabled(false);
+  Frames(3);
+  for (auto gap : c.gaps) {
+    gap(g);
+    std::map<InheritsUpdate*, std::pair<int, int>> expected;
+    for (InheritsUpdate* b : FindObjectsOfType<InheritsUpdate>(true)) {
+      const int on = b->isActiveAndEnabled() ? 1 : 0;
+      expected[b] = {b->updates + on, b->lates + on};
+    }
+    Frames(1);
+    for (auto& [b, counts] : expected) {
+      EXPECT_EQ(b->updates, counts.first) << c.name << ": " << b->gameObject()->name;
+      EXPECT_EQ(b->lates, counts.second) << c.name << ": " << b->gameObject()->name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lifecycle, StepListsAfterChanges,
+    ::testing::Values(
+        StepCase{"ShowingTheClosedPanel", {[](Named& g) { g["Closed"]->SetActive(true); }}},
+        StepCase{"MovingAnItemOutOfTheClosedPanel",
+                 {[](Named& g) { g["Item"]->transform()->SetParent(g["Panel"]->transform()); }}},
+        StepCase{"MovingARowIntoTheClosedPanel",
+                 {[](Named& g) { g["Row"]->transform()->SetParent(g["Closed"]->transform()); },
+                  [](Named& g) { g["Closed"]->SetActive(true); }}},
+        StepCase{"EnablingTheOffOne", {[](Named& g) { Steps(g, "Off")->SetEnabled(true); }}},
+        StepCase{"ShowingDoesNotEnable",
+                 {[](Named& g) { g["Closed"]->SetActive(true); },
+                  [](Named& g) { Steps(g, "OffItem")->SetEnabled(true); }}},
+        StepCase{"EnablingDoesNotShow",
+                 {[](Named& g) { Steps(g, "OffItem")->SetEnabled(true); },
+                  [](Named& g) { g["Closed"]->SetActive(true); }}},
+        StepCase{"HidingAndDestroyingElsewhereKeepTheHiddenHidden",
+                 {[](Named& g) { g["Panel"]->SetActive(false); },
+                  [](Named& g) { Engine::Get().DestroyImmediate(g["Free"]); },
+                  [](Named& g) { g["Closed"]->SetActive(true); }, [](Named& g) { g["Panel"]->SetActive(true); }}},
+        StepCase{"ShownAndHiddenAgainInOneGap",
+                 {[](Named& g) {
+                    g["Closed"]->SetActive(true);
+                    g["Closed"]->SetActive(false);
+                  },
+                  [](Named& g) { g["Closed"]->SetActive(true); }}},
+        StepCase{"ListsGrowingShrinkingAndSortedAgain",
+                 {[](Named& g) {
+                    // One starts behind those that awoke after it (the lists
+                    // are sorted again), one joins, one leaves the lists.
+                    Steps(g, "Late")->SetEnabled(true);
+                    GameObject::Create("New")->AddComponent<InheritsUpdate>();
+                    GameObject::Create("Once")->AddComponent<Behaviour>();
+                  },
+                  [](Named& g) { Engine::Get().DestroyImmediate(Steps(g, "Row")); },
+                  [](Named& g) { g["Closed"]->SetActive(true); },
+                  [](Named& g) { Steps(g, "OffItem")->SetEnabled(true); }}},
+        StepCase{"KeptAcrossLoadsWhileHidden",
+                 {[](Named& g) { DontDestroyOnLoad(g["Closed"]); }, [](Named& g) { g["Closed"]->SetActive(true); }}},
+        StepCase{"DestroyingAHiddenOne",
+                 {[](Named& g) { Engine::Get().DestroyImmediate(g["Item"]); },
+                  [](Named& g) { g["Closed"]->SetActive(true); }}},
+        StepCase{"AddedToAHiddenObject",
+                 {[](Named& g) { g["Item"]->AddComponent<InheritsUpdate>(); },
+                  [](Named& g) { g["Closed"]->SetActive(true); }}},
+        StepCase{"ShowingSomethingElse",
+                 {[](Named& g) {
+                    g["Panel"]->SetActive(false);
+                    g["Panel"]->SetActive(true);
+                    GameObject::Create("Ball", g["Panel"]->transform())->AddComponent<InheritsUpdate>();
+                  },
+                  [](Named& g) { g["Closed"]->SetActive(true); }}},
+        StepCase{"ShownFromAboveAfterAMove",
+                 {[](Named& g) {
+                    GameObject* holder = GameObject::Create("Holder");
+                    holder->SetActive(false);
+                    g["Closed"]->transform()->SetParent(holder->transform());
+                    g["Closed"]->SetActive(true);
+                  },
+                  [](Named& g) { g["Closed"]->transform()->parent()->gameObject()->SetActive(true); }}},
+        StepCase{"ShownAmongMoreChangesThanTheLogHolds",
+                 {[](Named& g) {
+                    for (int i = 0; i < 300; ++i) GameObject::Create("Ball", g["Panel"]->transform());
+                  },
+                  [](Named& g) {
+                    g["Closed"]->SetActive(true);
+                    for (int i = 0; i < 300; ++i) GameObject::Create("Ball", g["Panel"]->transform());
+                  }}},
+        StepCase{"PutTogetherOutsideScenesThenJoiningTheClosedPanel",
+                 {[](Named& g) {
+                    auto outer = GameObject::CreateDetached("Copy");
+                    auto inner = GameObject::CreateDetached("Inner");
+                    inner->AddComponent<InheritsUpdate>();
+                    SceneLoader::AdoptChild(outer.get(), inner);
+                    outer->transform()->SetParent(g["Closed"]->transform(), false);
+                  },
+                  [](Named& g) {
+                    g["Item"]->transform()->SetParent(g["Panel"]->transform());
+                    g["Closed"]->SetActive(true);
+                  }}},
+        StepCase{"HidingARunningOne", {[](Named& g) { g["Panel"]->SetActive(false); }}},
+        StepCase{"DisablingARunningOne", {[](Named& g) { Steps(g, "Free")->SetEnabled(false); }}}),
+    [](const ::testing::TestParamInfo<StepCase>& i) { return std::string(i.param.name); });
+
 TEST_F(Lifecycle, BehaviourDestroyedInItsOwnUpdateIsNotTouchedAgain) {
   // Destroying itself at once from inside its step must not leave the engine
   // reading the freed behaviour (the address sanitizer run checks this).
@@ -401,6 +541,59 @@ TEST_F(Lifecycle, WaitUntilReleasesItsPredicateOnce) {
   EXPECT_EQ(flag.use_count(), 1);
 }
 
+// Component searches remember each dynamic type's cast answer: they must
+// give what dynamic_cast gives for every type, also where the type sought
+// sits at an offset inside the component (a second base, either side of the
+// component) and with more types about than the table has places.
+namespace {
+struct Ear {
+  virtual ~Ear() = default;
+  int heard = 7;
+};
+class Plain : public Behaviour {};
+class Absent : public Behaviour {};
+class Listener : public Behaviour, public Ear {};
+class EarFirst : public Ear, public Plain {};
+template <int N>
+class Kind : public std::conditional_t<N % 3 == 0, Listener, std::conditional_t<N % 3 == 1, EarFirst, Plain>> {};
+
+template <class Q>
+std::vector<Q*> CastEach(const GameObject* g) {
+  std::vector<Q*> out;
+  for (auto& c : g->components())
+    if (auto* q = dynamic_cast<Q*>(c.get())) out.push_back(q);
+  return out;
+}
+template <int... N>
+void AddKinds(GameObject* g, std::integer_sequence<int, N...>) {
+  (g->AddComponent<Kind<N>>(), ...);
+}
+}  // namespace
+
+TEST_F(Lifecycle, ComponentSearchesGiveWhatDynamicCastGives) {
+  auto* many = GameObject::Create("Many");
+  AddKinds(many, std::make_integer_sequence<int, 40>{});
+  many->AddComponent<Listener>();
+  many->AddComponent<EarFirst>();
+  auto* parent = GameObject::Create("Parent");
+  GameObject::Create("Child", parent->transform())->AddComponent<EarFirst>()->heard = 9;
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(many->GetComponents<Ear>(), CastEach<Ear>(many));
+    EXPECT_EQ(many->GetComponents<Listener>(), CastEach<Listener>(many));
+    EXPECT_EQ(many->GetComponents<Plain>(), CastEach<Plain>(many));
+    EXPECT_EQ(many->GetComponents<EarFirst>(), CastEach<EarFirst>(many));
+    EXPECT_EQ(many->GetComponents<Behaviour>(), CastEach<Behaviour>(many));
+    EXPECT_EQ(many->GetComponents<Component>().size(), many->components().size());
+    EXPECT_EQ(many->GetComponent<Ear>(), CastEach<Ear>(many).front());
+    EXPECT_EQ(many->GetComponent<Absent>(), nullptr);
+    Ear* deep = parent->GetComponentInChildren<Ear>();
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(deep->heard, 9);
+    EXPECT_EQ(deep, dynamic_cast<Ear*>(parent->transform()->GetChild(0)->gameObject()->GetComponent<EarFirst>()));
+    for (Ear* e : many->GetComponents<Ear>()) EXPECT_EQ(e->heard, 7);
+  }
+}
+
 // FindObjectOfType keeps its answer while the hierarchy changes in ways that
 // cannot change it (balls thrown, objects hidden or destroyed elsewhere), and
 // must still give the first component in hierarchy order after every change
@@ -490,6 +683,18 @@ INSTANTIATE_TEST_SUITE_P(
                    Mark(GameObject::Create("Inner", first->transform()), "first");
                  },
                  "first"},
+        FindCase{"PuttingTogetherOutsideScenesThenJoiningBeforeIt", false,
+                 [](Objs& g) {
+                   // A copy's tree is put together outside every scene first.
+                   auto outer = GameObject::CreateDetached("Copy");
+                   auto inner = GameObject::CreateDetached("Inner");
+                   Mark(inner.get(), "copy");
+                   SceneLoader::AdoptChild(outer.get(), inner);
+                   EXPECT_EQ(FindObjectOfType<Marker>(), g["M"]->GetComponent<Marker>());
+                   outer->transform()->SetParent(g["Middle"]->transform(), false);
+                   outer->transform()->SetSiblingIndex(0);
+                 },
+                 "copy"},
         FindCase{"KeepingAHolderAcrossLoads", false, [](Objs& g) { DontDestroyOnLoad(g["Late"]); }, "late"},
         FindCase{"HiddenOnesCountWhenAskedFor", true, [](Objs& g) { g["Middle"]->SetActive(false); }, "deep"},
         FindCase{"DestroyingTheHiddenAnswer", true, [](Objs& g) { Engine::Get().DestroyImmediate(g["Early"]); },
