@@ -213,7 +213,7 @@ void Engine::RunPhase(std::vector<Listed>& list, LiveSet& live, uint8_t phase) {
         CollectAll(root, objs);
         for (GameObject* g : objs)
           for (auto& c : g->components())
-            if (auto* b = ComponentCast<Behaviour>(c.get()); b && b->registered_) shownSince_.push_back(b);
+            if (auto* b = KnownCast<Behaviour>(c.get()); b && b->registered_) shownSince_.push_back(b);
         return true;
       };
       shownAll = live.unlogged != GameObject::shownUnlogged() || !GameObject::OnlyGrewWhere(live.hierarchy, below);

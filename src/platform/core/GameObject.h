@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/KnownCast.h"
 #include "platform/core/Transform.h"
 
 namespace Arena {
@@ -54,13 +55,13 @@ class GameObject : public Object {
 
   template <class T> T* GetComponent() const {
     for (auto& c : components_)
-      if (auto p = ComponentCast<T>(c.get())) return p;
+      if (auto p = KnownCast<T>(c.get())) return p;
     return nullptr;
   }
   template <class T> std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto p = ComponentCast<T>(c.get())) out.push_back(p);
+      if (auto p = KnownCast<T>(c.get())) out.push_back(p);
     return out;
   }
   /// Depth first, this object first; inactive objects skipped unless asked.
@@ -139,7 +140,7 @@ class GameObject : public Object {
   template <class T>
   void CollectInTree(std::vector<T*>& out, bool includeInactive) const {
     for (auto& c : components_)
-      if (auto p = ComponentCast<T>(c.get())) out.push_back(p);
+      if (auto p = KnownCast<T>(c.get())) out.push_back(p);
     for (auto& ch : children_)
       if (includeInactive || ch->ActiveBelowActive()) ch->CollectInTree<T>(out, includeInactive);
   }

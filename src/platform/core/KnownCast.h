@@ -1,6 +1,7 @@
 #pragma once
-// dynamic_cast<T*> for walks that ask every component of a scene whether it
-// is a T (waking and destroying a scene, finding things in it). An object of
+// dynamic_cast<T*> for the questions asked of every component all the time:
+// component searches (GetComponent and the walks below an object) and the
+// walks over a whole scene (waking and destroying it, finding things in it). An object of
 // a given class always holds its T part at the same place, so the answer for
 // the first object of each class is dynamic_cast's, and every later object
 // of that class gets the same answer from a table, without dynamic_cast's
@@ -10,12 +11,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <typeinfo>
 
 namespace Arena {
 
 template <class T, class Base>
 T* KnownCast(Base* p) {
+  if constexpr (std::is_base_of_v<T, Base>) return p;  // an upcast needs no look-up
   if (!p) return nullptr;
   struct Slot {
     const std::type_info* type = nullptr;

@@ -544,18 +544,18 @@ TEST_F(Lifecycle, WaitUntilReleasesItsPredicateOnce) {
 // Component searches remember each dynamic type's cast answer: they must
 // give what dynamic_cast gives for every type, also where the type sought
 // sits at an offset inside the component (a second base, either side of the
-// component) and with more types about than the table has places.
+// component) and with many types about.
 namespace {
 struct Ear {
   virtual ~Ear() = default;
   int heard = 7;
 };
-class Plain : public Behaviour {};
+class Deaf : public Behaviour {};
 class Absent : public Behaviour {};
 class Listener : public Behaviour, public Ear {};
-class EarFirst : public Ear, public Plain {};
+class EarFirst : public Ear, public Deaf {};
 template <int N>
-class Kind : public std::conditional_t<N % 3 == 0, Listener, std::conditional_t<N % 3 == 1, EarFirst, Plain>> {};
+class Kind : public std::conditional_t<N % 3 == 0, Listener, std::conditional_t<N % 3 == 1, EarFirst, Deaf>> {};
 
 template <class Q>
 std::vector<Q*> CastEach(const GameObject* g) {
@@ -580,7 +580,7 @@ TEST_F(Lifecycle, ComponentSearchesGiveWhatDynamicCastGives) {
   for (int round = 0; round < 3; ++round) {
     EXPECT_EQ(many->GetComponents<Ear>(), CastEach<Ear>(many));
     EXPECT_EQ(many->GetComponents<Listener>(), CastEach<Listener>(many));
-    EXPECT_EQ(many->GetComponents<Plain>(), CastEach<Plain>(many));
+    EXPECT_EQ(many->GetComponents<Deaf>(), CastEach<Deaf>(many));
     EXPECT_EQ(many->GetComponents<EarFirst>(), CastEach<EarFirst>(many));
     EXPECT_EQ(many->GetComponents<Behaviour>(), CastEach<Behaviour>(many));
     EXPECT_EQ(many->GetComponents<Component>().size(), many->components().size());
