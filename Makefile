@@ -10,6 +10,7 @@ JOBS ?= $(shell nproc)
 # `make test` runs two of the targets below at once (make -j2); the builds they
 # start have job counts of their own (JOBS), not make's shared job slots.
 OWN_JOBS := MAKEFLAGS=
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 1 )))
 # Without a display the tests run under a virtual one, so the screenshot
 # tests run too (xvfb, from scripts/deps.sh).
 XVFB := $(if $(DISPLAY),,$(if $(shell command -v xvfb-run),bash $(CURDIR)/scripts/xvfb-test.sh))
@@ -41,12 +42,16 @@ play: build
 	./$(BUILD)/arena
 
 # The tests include the browser build's, so the browser build is made first.
+# ctest runs one test more than there are cores: the browser test, which
+# starts first (its COST), spends most of its minutes waiting for the pages'
+# game seconds to pass (a sixth of a core on 2 cores), and the others fill
+# the cores beside it.
 # The desktop build and the browser build (its libraries first) go side by
 # side: each has long stretches of one process (configure steps, the
 # libraries' fetch, links), which the other fills.
 test:
 	@$(MAKE) --no-print-directory -j2 build web
-	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(TEST_JOBS)
 
 # The browser build (scripts/web_build.sh): $(WEB_BUILD)/index.html, arena.js,
 # arena.wasm and arena.data; its libraries are cached in ~/.cache/arena-web
