@@ -7,6 +7,10 @@ TYPE ?= Release
 # leaves them warnings.
 WERROR ?= ON
 JOBS ?= $(shell nproc)
+# `make test` runs two of the targets below at once (make -j2); the builds they
+# start have job counts of their own (JOBS), not make's shared job slots.
+OWN_JOBS := MAKEFLAGS=
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 1 )))
 # Without a display the tests run under a virtual one, so the screenshot
 # tests run too (xvfb, from scripts/deps.sh).
 XVFB := $(if $(DISPLAY),,$(if $(shell command -v xvfb-run),bash $(CURDIR)/scripts/xvfb-test.sh))
@@ -18,7 +22,7 @@ TSAN_BUILD ?= build-tsan
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
 
-.PHONY: deps configure build play test bench asan tsan fuzz qa package tidy clean web web-serve
+.PHONY: deps configure assets build play test bench asan tsan fuzz qa package tidy clean web web-libs web-serve
 
 deps:
 	@bash scripts/deps.sh
@@ -26,24 +30,42 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE) -DARENA_WERROR=$(WERROR) > /dev/null
 
-build: configure
-	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
+# The sounds and pictures the desktop build's tools generate: all the browser
+# build takes from it (it packs them).
+assets: configure
+	@$(OWN_JOBS) cmake --build $(BUILD) -j $(JOBS) --target arena_web_sounds arena_textures arena_menuart_pictures -- --no-print-directory
+
+build: assets
+	@$(OWN_JOBS) cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
 
 play: build
 	./$(BUILD)/arena
 
 # The tests include the browser build's, so the browser build is made first.
-test: build web
-	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
+# ctest runs one test more than there are cores: the browser test, which
+# starts first (its COST), spends most of its minutes waiting for the pages'
+# game seconds to pass (a sixth of a core on 2 cores), and the others fill
+# the cores beside it.
+# The desktop build and the browser build (its libraries first) go side by
+# side: each has long stretches of one process (configure steps, the
+# libraries' fetch, links), which the other fills.
+test:
+	@$(MAKE) --no-print-directory -j2 build web
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(TEST_JOBS)
 
 # The browser build (scripts/web_build.sh): $(WEB_BUILD)/index.html, arena.js,
-# arena.wasm and arena.data; its libraries are cached in ~/.cache/arena-web.
-web: build
-	@bash scripts/web_build.sh $(WEB_BUILD) $(BUILD)
+# arena.wasm and arena.data; its libraries are cached in ~/.cache/arena-web
+# (scripts/web_libs.sh, which needs nothing of the desktop build).
+web: assets web-libs
+	@$(OWN_JOBS) JOBS=$(JOBS) bash scripts/web_build.sh $(WEB_BUILD) $(BUILD)
+
+# Its lines, and last the cache folder.
+web-libs: deps
+	@$(OWN_JOBS) JOBS=$(JOBS) bash scripts/web_libs.sh
 
 # The browser build at http://127.0.0.1:$(WEB_PORT)/ with the local
 # promotion server's endpoints on the same origin.
-web-serve: web
+web-serve: web build
 	python3 scripts/web_serve.py --root $(WEB_BUILD) --promo $(BUILD)/arena-promo-server --port $(WEB_PORT)
 
 bench: build

@@ -19,6 +19,13 @@ done
 for f in "$DESKTOP/web-sounds/BGM2.wav" "$DESKTOP/assets/textures/generated/planks.png"; do
   [ -f "$f" ] || { echo "web: $f is missing: build the desktop game first (make build)" >&2; exit 1; }
 done
+# Debian's python3 for emscripten's commands, and emcc's check of its tools
+# once, not on every compiler run (see scripts/web_libs.sh).
+[ -x /usr/bin/python3 ] && export EMSDK_PYTHON="${EMSDK_PYTHON:-/usr/bin/python3}"
+if [ "${EMCC_SKIP_SANITY_CHECK:-}" != 1 ]; then
+  emcc --check > /dev/null 2>&1 || { emcc --check; exit 1; }
+  export EMCC_SKIP_SANITY_CHECK=1
+fi
 GENERATED="$(cd "$DESKTOP/assets" && pwd)"
 WEB_SOUNDS="$(cd "$DESKTOP/web-sounds" && pwd)"
 # ccache keeps the compiled objects of earlier builds (this and other checkouts).
@@ -38,5 +45,6 @@ LIBS=$(JOBS="$JOBS" bash scripts/web_libs.sh | {
 })
 emcmake cmake -S . -B "$DIR" -DCMAKE_BUILD_TYPE=Release -DARENA_WEB_LIBS="$LIBS" \
   -DARENA_GENERATED_ASSETS="$GENERATED" -DARENA_WEB_SOUNDS="$WEB_SOUNDS" > /dev/null
-cmake --build "$DIR" -j "$JOBS" -- --no-print-directory
+# Its lines start with "web:": `make test` builds the desktop game beside it.
+cmake --build "$DIR" -j "$JOBS" -- --no-print-directory 2>&1 | while IFS= read -r line; do printf 'web: %s\n' "$line"; done
 echo "web: $DIR/index.html"

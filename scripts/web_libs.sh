@@ -15,6 +15,19 @@ CACHE="${ARENA_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/arena-web}"
 JOBS="${JOBS:-$(nproc)}"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 mkdir -p "$CACHE"
+# Each of emscripten's commands (emcc, emar, em-config...) is a Python
+# program, and there are thousands of runs here (SDL2's 150 configure
+# checks take four each): Debian's python3, the one its package is made
+# for, not whatever python3 comes first in PATH (a version manager's shim
+# costs a third of a second a run).
+[ -x /usr/bin/python3 ] && export EMSDK_PYTHON="${EMSDK_PYTHON:-/usr/bin/python3}"
+# emcc also checks its tools (node, clang, llc and their versions) on every
+# run, because Debian's emscripten has a read-only cache where it cannot
+# note that the check passed. The check runs once here instead.
+if [ "${EMCC_SKIP_SANITY_CHECK:-}" != 1 ]; then
+  emcc --check > /dev/null 2>&1 || { emcc --check; exit 1; }
+  export EMCC_SKIP_SANITY_CHECK=1
+fi
 
 # The Debian version of each source package: the one of the installed -dev
 # package, so the browser build uses the same library code as the desktop one.
@@ -102,8 +115,11 @@ build_cmake_lib() {
   # The configure checks compile without linking (a static-library try
   # target): an emscripten link runs its JavaScript glue step, a second or so
   # for each of SDL2's 300 checks, and gives the same answers here (SDL2's
-  # generated SDL_config.h is the same byte for byte).
+  # generated SDL_config.h is the same byte for byte). Each check's project
+  # gets the compiler versions emscripten's toolchain file found, which it
+  # would otherwise ask emcc for twice per check.
   (emcmake cmake -S "$src" -B "$b" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY \
+      "-DCMAKE_TRY_COMPILE_PLATFORM_VARIABLES=CMAKE_C_COMPILER_VERSION;CMAKE_CXX_COMPILER_VERSION;EMSCRIPTEN_VERSION" \
       -DCMAKE_C_FLAGS_RELEASE="$EMFLAGS -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="$EMFLAGS -DNDEBUG" \
       -DCMAKE_INSTALL_PREFIX="$out" -DBUILD_SHARED_LIBS=OFF "$@" > "$b/conf.log" 2>&1 \
    && "${build[@]}" > "$b/build.log" 2>&1 \
@@ -131,9 +147,12 @@ build_sdl2_ttf() {
 }
 
 # Bullet: only the three libraries the game links (soft bodies, inverse
-# dynamics and Bullet 3's common part are left out: most of its build time).
+# dynamics and Bullet 3's common part are left out: most of its build time),
+# each compiled as one file (a unity build: its headers are read once, not
+# for each of its 150 sources; a third of the CPU time).
 build_bullet() {
   build_cmake_lib bullet bullet libbullet-dev "LinearMath BulletCollision BulletDynamics" \
+    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 \
     -DBUILD_BULLET2_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_CPU_DEMOS=OFF \
     -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF \
     -DBUILD_BULLET3=OFF -DINSTALL_LIBS=ON -DUSE_GRAPHICAL_BENCHMARK=OFF
