@@ -53,7 +53,7 @@ int BuildScreen() {
     b->gameObject()->AddComponent<Button>();
     auto* label = Rect(b, "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     auto* t = label->gameObject()->AddComponent<Text>();
-    t->text = name;
+    t->SetText(name);
     t->fontSize = 18;
     t->alignment = Text::Anchor::MiddleCenter;
     t->SetRaycastTarget(false);
@@ -77,12 +77,12 @@ int BuildScreen() {
     head->gameObject()->AddComponent<Image>()->sprite = Sprite::Circle();
     auto* name = Rect(row, "Name", {0, 0}, {1, 1}, {60, 0}, {-200, 0});
     auto* nt = name->gameObject()->AddComponent<Text>();
-    nt->text = "Player " + std::to_string(i + 1);
+    nt->SetText("Player " + std::to_string(i + 1));
     nt->fontSize = 22;
     nt->alignment = Text::Anchor::MiddleLeft;
     auto* score = Rect(row, "Score", {1, 0}, {1, 1}, {-50, 0}, {90, 0});
     auto* st = score->gameObject()->AddComponent<Text>();
-    st->text = std::to_string(400 - i * 7);
+    st->SetText(std::to_string(400 - i * 7));
     st->fontSize = 22;
     st->alignment = Text::Anchor::MiddleRight;
     st->outline = true;

@@ -18,7 +18,7 @@ void CoinsEvent::Reflect(Fields& f) {
 void CoinsEvent::Start() {
   text_ = GetComponent<Text>();
   numChange_ = [this](int num) { return isChange(num); };
-  if (text_) text_->text = std::to_string(static_cast<int>(GameData::GoldCount));
+  if (text_) text_->SetText(std::to_string(static_cast<int>(GameData::GoldCount)));
   numChange_(GameData::GoldCount);
 }
 
@@ -40,15 +40,15 @@ void CoinsEvent::AddCoinText(Text* coinText, int coinValue, int changeCount, flo
 
 Coroutine CoinsEvent::ShowCoinAni(Ref<Text> coinText, int coinValue, int changeCount, float spaceTime) {
   if (!coinText) co_return;
-  float start = static_cast<float>(CountStartFromLabel(coinText->text));
+  float start = static_cast<float>(CountStartFromLabel(coinText->text()));
   float step = (1.0f / static_cast<float>(changeCount)) * (static_cast<float>(coinValue) - start);
   for (int i = 0; i < changeCount; ++i) {
     start = start + step;
     if (!coinText) co_return;
-    coinText->text = std::to_string(static_cast<int>(start));
+    coinText->SetText(std::to_string(static_cast<int>(start)));
     co_await WaitForSeconds{spaceTime};
   }
-  if (coinText) coinText->text = std::to_string(coinValue);
+  if (coinText) coinText->SetText(std::to_string(coinValue));
 }
 
 }  // namespace Arena

@@ -269,7 +269,7 @@ Coroutine GameUi::SetFailNumEnumerator() {
   ShowMediumBanner();
   Debug::Log("隐藏底部Banner显示中部Banner");
   for (float i = textNum; i >= 0; i = i - 1) {
-    if (textObj) textObj->text = Strings::FormatGeneral(i);
+    if (textObj) textObj->SetText(Strings::FormatGeneral(i));
     co_await WaitForSeconds{1.0f};
   }
   if (isLookRv) {

@@ -64,10 +64,10 @@ void HitTextControl::ShowHit(const std::string& textCurrent, HitType hit) {
         // A score hint is still flying: add to its number instead of stacking texts.
         auto* hint = live->GetComponent<HitTextObj>();
         if (hint && hint->text) {
-          int old = StrToInt(hint->text->text);
+          int old = StrToInt(hint->text->text());
           int add = StrToInt(textCurrent);
           // append, not "x" + string: GCC 12 at -O3 warns a false -Wrestrict on that insert
-          hint->text->text = std::string("+").append(std::to_string(old + add));
+          hint->text->SetText(std::string("+").append(std::to_string(old + add)));
         }
         return;
       }

@@ -16,7 +16,7 @@ void HitTextObj::Reflect(Fields& f) {
 }
 
 void HitTextObj::SetPosAndCurrent(const std::vector<Vector3>& dot, const std::string& textCurrent) {
-  if (text) text->text = textCurrent;
+  if (text) text->SetText(textCurrent);
   if (dot.size() < 2) return;
   transform()->SetPosition(dot[0]);
   Tweener move = DOMove(transform(), dot[1], moveTime, false);

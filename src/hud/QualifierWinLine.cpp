@@ -22,7 +22,7 @@ void QualifierWinLine::LateUpdate() { Apply(); }
 void QualifierWinLine::Apply() {
   if (!text) return;
   const std::string& line = GameData::Qualifier >= kCompleteAt ? runComplete : nextStage;
-  if (text->text != line) text->text = line;
+  if (text->text() != line) text->SetText(line);
 }
 
 }  // namespace Arena

@@ -21,8 +21,8 @@ void ScoreAddAnimator::Start() { ResetLabels(); }
 
 void ScoreAddAnimator::ResetLabels() {
   for (auto& l : counterLabels)
-    // assign(1, '0'), not = "0": GCC 12 at -O3 warns a false -Wrestrict on that copy
-    if (l) l->text.assign(1, '0');
+    // string(1, '0'), not = "0": GCC 12 at -O3 warns a false -Wrestrict on that copy
+    if (l) l->SetText(std::string(1, '0'));
 }
 
 void ScoreAddAnimator::SetScoreAnimator(float basic, float skin, float ball, float score) {
@@ -36,16 +36,16 @@ void ScoreAddAnimator::AddCoinText(Text* coinText, float coinValue, float steps,
 
 Coroutine ScoreAddAnimator::ShowCoinAni(Ref<Text> coinText, float coinValue, float steps, float wait) {
   if (!coinText) co_return;
-  float start = static_cast<float>(CountStartFromLabel(coinText->text));
+  float start = static_cast<float>(CountStartFromLabel(coinText->text()));
   float step = (1.0f / steps) * (coinValue - start);
   for (float i = 0; i < steps; i = i + 1) {
     AudioManager::singleton->Play("Ding");
     start = start + step;
     if (!coinText) co_return;
-    coinText->text = std::to_string(static_cast<int>(start));
+    coinText->SetText(std::to_string(static_cast<int>(start)));
     co_await WaitForSeconds{wait};
   }
-  if (coinText) coinText->text = Strings::FormatGeneral(coinValue);
+  if (coinText) coinText->SetText(Strings::FormatGeneral(coinValue));
 }
 
 }  // namespace Arena

@@ -153,7 +153,7 @@ Coroutine UIAds::GetCampaign(std::string url) {
 
 void UIAds::UpdateCampaign(const Campaign& result) {
   StartCoroutine(UpdateSprite(iconImage, result.ImgMain));
-  if (ctaText) ctaText->text = result.CtaText.empty() ? "Play" : result.CtaText;
+  if (ctaText) ctaText->SetText(result.CtaText.empty() ? "Play" : result.CtaText);
   const bool two = !result.ImgVice.empty();
   if (two) StartCoroutine(UpdateSprite(viceIconImage, result.ImgVice));
   int pick = Random::Range(0, 2);

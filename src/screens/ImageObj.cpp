@@ -29,7 +29,7 @@ void ImageObj::SetAiName() {
   if (randomName.empty()) return;
   for (auto& label : textMeshPros) {
     int k = Random::Range(0, static_cast<int>(randomName.size()));
-    if (label) label->text = randomName[static_cast<size_t>(k)];
+    if (label) label->SetText(randomName[static_cast<size_t>(k)]);
   }
 }
 
@@ -37,7 +37,7 @@ void ImageObj::SetPlayer() {
   if (!isPlauer) return;
   for (auto& label : playerText) {
     if (!label) continue;
-    label->text = "Player";
+    label->SetText("Player");
     label->color = Color{0, 1, 0, 1};
   }
 }

@@ -19,7 +19,7 @@ void LevelLabel::Start() {
 }
 
 void LevelLabel::Update() {
-  if (text_) text_->text = prefix + std::to_string(GameData::Level + 1);
+  if (text_) text_->SetText(prefix + std::to_string(GameData::Level + 1));
 }
 
 }  // namespace Arena

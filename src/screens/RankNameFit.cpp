@@ -40,7 +40,7 @@ float RankNameFit::NameWidth(Text& t) {
     }
   };
   static std::unordered_map<Key, float, Hash> widths;
-  Key key{t.text, t.fontSize, static_cast<int>(t.fontStyle)};
+  Key key{t.text(), t.fontSize, static_cast<int>(t.fontStyle)};
   if (auto it = widths.find(key); it != widths.end()) return it->second;
   const float w = t.preferredWidth();
   widths.emplace(std::move(key), w);
@@ -75,13 +75,22 @@ const std::vector<Text*>& RankNameFit::CurrentLabels() {
 
 void RankNameFit::Fit() {
   const std::vector<Text*>& labels = CurrentLabels();
+  // A label whose text was not written since its name was taken still
+  // shows that name (no two writes of any label share a revision); only a
+  // written one is compared.
   bool changed = labels.size() != names_.size();
-  for (size_t i = 0; !changed && i < labels.size(); ++i) changed = labels[i]->text != names_[i];
+  for (size_t i = 0; !changed && i < labels.size(); ++i) {
+    if (labels[i]->revision() == revisions_[i]) continue;
+    changed = labels[i]->text() != names_[i];
+    if (!changed) revisions_[i] = labels[i]->revision();
+  }
   if (!changed) return;
   names_.clear();
+  revisions_.clear();
   int size = std::max(minSize, maxSize);
   for (Text* t : labels) {
-    names_.push_back(t->text);
+    names_.push_back(t->text());
+    revisions_.push_back(t->revision());
     t->resizeTextForBestFit = false;
     // The largest size at which this name stands on one line in its box.
     const RectTransform* box = t->rectTransform();

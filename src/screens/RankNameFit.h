@@ -42,6 +42,8 @@ class RankNameFit : public Behaviour {
   /// gathered from may have changed (see Fit).
   const std::vector<Text*>& CurrentLabels();
   std::vector<std::string> names_;
+  /// Each label's Text::revision() when its name was last seen.
+  std::vector<uint64_t> revisions_;
   int size_ = 0;
   std::vector<Text*> labels_;
   struct Seen {

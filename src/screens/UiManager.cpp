@@ -45,7 +45,7 @@ void UiManager::Start() {
 }
 
 void UiManager::Update() {
-  if (rankText && rankText->text == "0") rankText->text = std::to_string(static_cast<int>(GameData::ZhouNum));
+  if (rankText && rankText->text() == "0") rankText->SetText(std::to_string(static_cast<int>(GameData::ZhouNum)));
 }
 
 void UiManager::PlayerButton() {

@@ -49,8 +49,11 @@ void VectoryScrollRect::StartSetScrollbar() {
 void VectoryScrollRect::InitChild() {
   if (!child) return;
   const auto& names = ReadCSV::singleton->nameList;
+  // The rows' template is read once for all of them: it never wakes, and
+  // a row's references all point inside the row.
+  Copier rows(child.get());
   for (int num = 1; num <= childCount; ++num) {
-    GameObject* row = Instantiate(child.get(), parent ? parent.get() : transform());
+    GameObject* row = rows.Make(parent ? parent.get() : transform());
     row->SetActive(true);
     auto* text = row->GetComponent<VectoryText>();
     if (!text) continue;

@@ -26,15 +26,15 @@ void VectoryText::Start() {
 }
 
 void VectoryText::SetNum(int num) {
-  if (numText) numText->text = std::to_string(num);
+  if (numText) numText->SetText(std::to_string(num));
 }
 
 void VectoryText::SetName(const std::string& name) {
-  if (playerName) playerName->text = name;
+  if (playerName) playerName->SetText(name);
 }
 
 void VectoryText::SetScore(int score) {
-  if (scoreText) scoreText->text = std::to_string(score);
+  if (scoreText) scoreText->SetText(std::to_string(score));
 }
 
 void VectoryText::SetHeadImage(std::shared_ptr<Sprite> sprite) {

@@ -28,7 +28,7 @@ void ZhouLockImageControl::SetShow(float show) {
   if (show == 1.0f) show = 0.0f;
   if (slider) slider->SetValue(show);
   // append, not "%" + string: GCC 12 at -O3 warns a false -Wrestrict on that insert
-  if (text) text->text = std::string("%").append(Strings::FormatGeneral(show * 100.0f));
+  if (text) text->SetText(std::string("%").append(Strings::FormatGeneral(show * 100.0f)));
 }
 
 void ZhouLockImageControl::SetZhouClose() {
@@ -41,7 +41,7 @@ void ZhouLockImageControl::SetZhouClose() {
       .SetTarget(this)
       .OnComplete([] { Debug::Log("输出拉杆的数值"); });
   Tweens::Float(1.0f, 0.0f, delay, [label](float v) {
-    if (label) label->text = std::string("%").append(std::to_string(static_cast<int>(v * 100.0f)));
+    if (label) label->SetText(std::string("%").append(std::to_string(static_cast<int>(v * 100.0f))));
   }).SetTarget(this);
 }
 

@@ -39,7 +39,7 @@ void ZhouTextControl::ShowName(int i) {
     Debug::LogError("ZhouTextControl: no continent name at index " + std::to_string(i));
     return;
   }
-  if (text) text->text = zhouName[static_cast<size_t>(i)];
+  if (text) text->SetText(zhouName[static_cast<size_t>(i)]);
 }
 
 }  // namespace Arena

@@ -17,7 +17,7 @@ void CardSkinLabel::Start() {
   int i = card->index();
   const auto& table = ReadCSV::singleton->gunConfigs;
   // append, not "x" + string: GCC 12 at -O3 warns a false -Wrestrict on that insert
-  if (i >= 0 && i < static_cast<int>(table.size())) text->text = std::string("x").append(Strings::FormatGeneral(table[static_cast<size_t>(i)].Skin));
+  if (i >= 0 && i < static_cast<int>(table.size())) text->SetText(std::string("x").append(Strings::FormatGeneral(table[static_cast<size_t>(i)].Skin)));
 }
 
 }  // namespace Arena

@@ -65,7 +65,7 @@ void Commodity::SetButtonContent(const std::string& str, int index) {
     return;
   }
   Button* shown = buyButton[static_cast<size_t>(index)].get();
-  if (Text* label = shown->gameObject()->GetComponentInChildren<Text>(true)) label->text = str;
+  if (Text* label = shown->gameObject()->GetComponentInChildren<Text>(true)) label->SetText(str);
   for (auto& b : buyButton)
     if (b) b->gameObject()->SetActive(false);
   shown->gameObject()->SetActive(true);

@@ -30,7 +30,7 @@ void CommoditySkinShow::Update() {
   // A preview beyond the table shows nothing new rather than reading past it.
   if (shown < 0 || shown >= static_cast<int>(table.size())) return;
   // append, not "x" + string: GCC 12 at -O3 warns a false -Wrestrict on that insert
-  text->text = std::string("x").append(Strings::FormatGeneral(table[static_cast<size_t>(shown)].Skin));
+  text->SetText(std::string("x").append(Strings::FormatGeneral(table[static_cast<size_t>(shown)].Skin)));
 }
 
 }  // namespace Arena

@@ -119,7 +119,7 @@ void Player::SetBulletCount(int count) {
 
 void Player::SetBallTextCount() {
   // append, not "x" + string: GCC 12 at -O3 warns a false -Wrestrict on that insert
-  if (ballCountText) ballCountText->text = std::string("x").append(std::to_string(ballCount));
+  if (ballCountText) ballCountText->SetText(std::string("x").append(std::to_string(ballCount)));
 }
 
 void Player::GetGargetGroup() {

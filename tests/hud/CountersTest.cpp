@@ -32,7 +32,7 @@ class CountersTest : public HudFixture {
   std::vector<std::vector<std::string>> Record(int steps) {
     std::vector<std::vector<std::string>> out(labels.size());
     for (int s = 0; s < steps; ++s) {
-      for (size_t i = 0; i < labels.size(); ++i) out[i].push_back(labels[i]->text);
+      for (size_t i = 0; i < labels.size(); ++i) out[i].push_back(labels[i]->text());
       Seconds(0.1);
     }
     return out;
@@ -44,7 +44,7 @@ TEST_F(CountersTest, WinCountersCountToTheirValues) {
   MakeAudio({"Ding"});
   ScoreAddAnimator* a = MakeAnimator();
   Frames(1);
-  for (Text* l : labels) EXPECT_EQ(l->text, "0") << "labels start at 0 when shown";
+  for (Text* l : labels) EXPECT_EQ(l->text(), "0") << "labels start at 0 when shown";
   lines.clear();
   a->SetScoreAnimator(5, 1.5f, 2, 15);
   auto seen = Record(11);
@@ -74,10 +74,10 @@ TEST_F(CountersTest, ZeroStepsShowTheValuesAtOnceAsGeneralNumbers) {
     SCOPED_TRACE(c.total);
     const float score = c.skin * 5.0f * c.ball;  // as GameUi::SetScoreAddAnimator
     a->SetScoreAnimator(5, c.skin, c.ball, score);
-    EXPECT_EQ(labels[0]->text, "5");
-    EXPECT_EQ(labels[1]->text, Strings::FormatGeneral(c.skin));
-    EXPECT_EQ(labels[2]->text, Strings::FormatGeneral(c.ball));
-    EXPECT_EQ(labels[3]->text, c.total);
+    EXPECT_EQ(labels[0]->text(), "5");
+    EXPECT_EQ(labels[1]->text(), Strings::FormatGeneral(c.skin));
+    EXPECT_EQ(labels[2]->text(), Strings::FormatGeneral(c.ball));
+    EXPECT_EQ(labels[3]->text(), c.total);
   }
 }
 
@@ -101,17 +101,17 @@ TEST_F(CountersTest, EveryPairOfShopMultipliersPrintsItsDecimalProduct) {
         if (frac.back() == '0') frac.pop_back();
         want += "." + frac;
       }
-      EXPECT_EQ(labels[3]->text, want) << s << " x " << b;
+      EXPECT_EQ(labels[3]->text(), want) << s << " x " << b;
     }
 }
 
 TEST_F(CountersTest, ALabelThatIsNotAnIntegerCountsFromZero) {
   ScoreAddAnimator* a = MakeAnimator();
   Frames(1);
-  labels[1]->text = "1.5";
+  labels[1]->SetText("1.5");
   lines.clear();
   a->AddCoinText(labels[1], 10, 10, 0.1f);
-  EXPECT_EQ(labels[1]->text, "1") << "first step from 0";
+  EXPECT_EQ(labels[1]->text(), "1") << "first step from 0";
   EXPECT_EQ(Logs().size(), 1u);
 }
 
@@ -121,16 +121,16 @@ TEST_F(CountersTest, GoldLabelCountsToEveryNewGoldCount) {
   Text* label = MakeLabel(canvas->transform(), "Gold");
   label->gameObject()->AddComponent<CoinsEvent>();
   Frames(1);
-  EXPECT_EQ(label->text, "100");
+  EXPECT_EQ(label->text(), "100");
   EXPECT_TRUE(Logged("金币发生改变。")) << "coins starts at 0, so the first check counts once";
   Seconds(1.2);
-  EXPECT_EQ(label->text, "100");
+  EXPECT_EQ(label->text(), "100");
   lines.clear();
   GameData::GoldCount = 250;
   std::vector<std::string> seen;
   Frames(1);
   for (int i = 0; i < 11; ++i) {
-    seen.push_back(label->text);
+    seen.push_back(label->text());
     Seconds(0.1);
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"115", "130", "145", "160", "175", "190", "205", "220", "235", "250",

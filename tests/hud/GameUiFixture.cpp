@@ -76,7 +76,7 @@ GameObject* GameUiFixture::Obj(const std::string& path) const {
 
 std::string GameUiFixture::Label(const std::string& path) const {
   auto* t = Obj(path)->GetComponent<Text>();
-  return t ? t->text : "<no text>";
+  return t ? t->text() : "<no text>";
 }
 
 void GameUiFixture::Press(const std::string& path) {

@@ -77,7 +77,7 @@ TEST_F(GameUiTest, ScoringShowsTheScoreHintAndSumsPlusOnes) {
   Score(BallMaster::Player, 1);
   GameObject* live = ui->hitTextControl->liveScoreHint();
   ASSERT_NE(live, nullptr);
-  EXPECT_EQ(live->GetComponent<HitTextObj>()->text->text, "+2");
+  EXPECT_EQ(live->GetComponent<HitTextObj>()->text->text(), "+2");
   int scoreHints = 0;
   for (auto* h : Obj("Hints")->GetComponentsInChildren<HitTextObj>())
     if (h->gameObject()->name == "HitScore(Clone)") ++scoreHints;
@@ -110,8 +110,8 @@ TEST_F(GameUiTest, AWonMatchShowsTheWinPanelAndPaysTheReward) {
   auto* list = ui->vectoryScroll.get();
   ASSERT_GT(list->rank(), 0.0f);
   VectoryText* me = list->childList[static_cast<int>(list->rank()) - 1].get();
-  EXPECT_EQ(me->playerName->text, "You");
-  EXPECT_EQ(me->scoreText->text, "115");
+  EXPECT_EQ(me->playerName->text(), "You");
+  EXPECT_EQ(me->scoreText->text(), "115");
   // "Next" loads the next level's scene; level 1 asks for no interstitial.
   EXPECT_EQ(GameData::Level, 1);
   Press("WinPanel/Card/Next");
@@ -275,7 +275,7 @@ TEST_F(GameUiTest, QualifierWinsCountAndTheFourthPaysTheBonus) {
       EXPECT_EQ(Played().back(), "Ding");
       bool bonusHint = false;
       for (auto* h : Obj("Hints")->GetComponentsInChildren<HitTextObj>())
-        bonusHint = bonusHint || (h->gameObject()->name == "HitGold(Clone)" && h->text->text == "+150");
+        bonusHint = bonusHint || (h->gameObject()->name == "HitGold(Clone)" && h->text->text() == "+150");
       EXPECT_TRUE(bonusHint);
     }
     // The card's line fits the run: only the bonus win ends it.
@@ -439,12 +439,12 @@ TEST_F(GameUiTest, RankingRowsShowDrawnFacesAndNamesOfOneSize) {
     return t->preferredWidth() <= w + 0.5f;
   };
   EXPECT_EQ(sizes().size(), 1u) << "one size for every name";
-  for (const auto& row : list->childList) EXPECT_TRUE(fitsItsBox(row->playerName.get())) << row->playerName->text;
+  for (const auto& row : list->childList) EXPECT_TRUE(fitsItsBox(row->playerName.get())) << row->playerName->text();
 
-  for (const auto& row : list->childList) row->playerName->text = "Kim";
+  for (const auto& row : list->childList) row->playerName->SetText("Kim");
   Frames(1);
   EXPECT_EQ(sizes(), (std::set<int>{28})) << "short names keep the full size";
-  list->childList[40]->playerName->text = "Bartholomew Wright";
+  list->childList[40]->playerName->SetText("Bartholomew Wright");
   Frames(1);
   ASSERT_EQ(sizes().size(), 1u);
   EXPECT_LT(*sizes().begin(), 28) << "the long name shrinks, and every row with it";
@@ -500,14 +500,79 @@ TEST_F(GameUiTest, RankingNamesGetTheSizeTheirWidthsGiveWhateverWasMeasuredBefor
     for (Text* t : labels) t->fontStyle = cases[n].style;
     for (const auto& [row, name] : cases[n].names) {
       if (row < 0)
-        for (size_t i = 0; i + 1 < labels.size(); ++i) labels[i]->text = name;
+        for (size_t i = 0; i + 1 < labels.size(); ++i) labels[i]->SetText(name);
       else
-        labels[row < 100 ? static_cast<size_t>(row) : labels.size() - 1]->text = name;
+        labels[row < 100 ? static_cast<size_t>(row) : labels.size() - 1]->SetText(name);
     }
     const int want = expected();
     Frames(1);
     EXPECT_EQ(fit->size(), want) << "case " << n;
-    for (Text* t : labels) EXPECT_EQ(t->fontSize, want) << "case " << n << ": " << t->text;
+    for (Text* t : labels) EXPECT_EQ(t->fontSize, want) << "case " << n << ": " << t->text();
+  }
+}
+
+// The names are fitted again exactly when one of them reads differently
+// from the last fit: a write of a label's own name, or of another name and
+// back before the fit, leaves the sizes as they are (a size set in between
+// stays); a new name on any label, a row or the flying copy, fits them all.
+TEST_F(GameUiTest, RankingNamesAreFittedAgainExactlyWhenANameReadsDifferently) {
+  LoadMatch();
+  Frames(2);
+  auto* list = ui->vectoryScroll.get();
+  ASSERT_NE(list, nullptr);
+  auto* fit = hud->GetComponent<RankNameFit>();
+  ASSERT_NE(fit, nullptr);
+  std::vector<Text*> labels;
+  for (const auto& row : list->childList) labels.push_back(row->playerName.get());
+  ASSERT_EQ(labels.size(), 100u);
+  ASSERT_NE(list->playerAnimationObj, nullptr);
+  labels.push_back(list->playerAnimationObj->GetComponent<VectoryText>()->playerName.get());
+  auto texts = [&] {
+    std::vector<std::string> out;
+    for (Text* t : labels) out.push_back(t->text());
+    return out;
+  };
+  std::vector<std::string> lastFit = texts();
+  // Writes in order: label (-1: every row, 100: the flying copy), name ("":
+  // the label's own name).
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, std::string>> writes;
+  };
+  const std::vector<Case> cases = {
+      {"nothing written", {}},
+      {"a row given its own name", {{5, ""}}},
+      {"a row renamed", {{5, "Bartholomew Wright"}}},
+      {"renamed and back before the fit", {{5, "Kim"}, {5, "Bartholomew Wright"}}},
+      {"every row given its own name", {{-1, ""}}},
+      {"the flying copy renamed", {{100, "Al"}}},
+      {"the flying copy given its own name", {{100, ""}}},
+      {"the last row renamed", {{99, "Zed"}}},
+      {"one row its own name, another renamed", {{0, ""}, {1, "Bartholomew Wrightson"}}},
+      {"every row renamed", {{-1, "Kim"}}},
+      {"every row given the name it has", {{-1, "Kim"}}},
+  };
+  auto write = [&](size_t i, const std::string& name) { labels[i]->SetText(name.empty() ? labels[i]->text() : name); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [row, name] : c.writes) {
+      if (row < 0)
+        for (size_t i = 0; i + 1 < labels.size(); ++i) write(i, name);
+      else
+        write(static_cast<size_t>(row), name);
+    }
+    // A size no fit gives: it stays unless the names are fitted again.
+    for (Text* t : labels) t->fontSize = fit->minSize - 1;
+    const bool again = texts() != lastFit;
+    Frames(1);
+    for (Text* t : labels) {
+      if (again)
+        EXPECT_EQ(t->fontSize, fit->size()) << t->text();
+      else
+        EXPECT_EQ(t->fontSize, fit->minSize - 1) << t->text();
+    }
+    EXPECT_GE(fit->size(), fit->minSize);
+    if (again) lastFit = texts();
   }
 }
 

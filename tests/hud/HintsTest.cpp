@@ -50,11 +50,11 @@ TEST_F(HintsTest, ScoreHintsWithinOneFlightAddUp) {
   control->ShowHit("+1", HitType::Score);
   ASSERT_EQ(Hints().size(), 1u);
   HitTextObj* first = Hints()[0];
-  EXPECT_EQ(first->text->text, "+1");
+  EXPECT_EQ(first->text->text(), "+1");
   Seconds(1.0);
   control->ShowHit("+1", HitType::Score);
   ASSERT_EQ(Hints().size(), 1u) << "a second score hint in flight is summed, not stacked";
-  EXPECT_EQ(first->text->text, "+2");
+  EXPECT_EQ(first->text->text(), "+2");
   // The summed text lands 1.5 s after the first one and goes 0.02 s later.
   Seconds(0.45);
   EXPECT_EQ(Hints().size(), 1u);
@@ -65,14 +65,14 @@ TEST_F(HintsTest, ScoreHintsWithinOneFlightAddUp) {
   Seconds(0.45);
   control->ShowHit("+1", HitType::Score);
   ASSERT_EQ(Hints().size(), 1u);
-  EXPECT_EQ(Hints()[0]->text->text, "+1");
+  EXPECT_EQ(Hints()[0]->text->text(), "+1");
 }
 
 TEST_F(HintsTest, SummingReadsTheDigitsOfBothTexts) {
   control->ShowHit("+3", HitType::Score);
   control->ShowHit("+10", HitType::Score);
   ASSERT_EQ(Hints().size(), 1u);
-  EXPECT_EQ(Hints()[0]->text->text, "+13");
+  EXPECT_EQ(Hints()[0]->text->text(), "+13");
 }
 
 TEST_F(HintsTest, GoldHintsAreNeverSummed) {
@@ -80,7 +80,7 @@ TEST_F(HintsTest, GoldHintsAreNeverSummed) {
   control->ShowHit("-50", HitType::Gold);
   auto hints = Hints();
   ASSERT_EQ(hints.size(), 2u);
-  for (auto* h : hints) EXPECT_EQ(h->text->text, "-50");
+  for (auto* h : hints) EXPECT_EQ(h->text->text(), "-50");
 }
 
 // Each kind: its template, its start point and its end point.
@@ -100,7 +100,7 @@ TEST_F(HintsTest, EveryKindUsesItsTemplateAndPath) {
     HitTextObj* h = hints[0];
     EXPECT_EQ(h->gameObject()->name, templates[c.templ]->name + "(Clone)");
     EXPECT_EQ(h->gameObject()->parentObject(), control->gameObject());
-    EXPECT_EQ(h->text->text, "Level 3");
+    EXPECT_EQ(h->text->text(), "Level 3");
     EXPECT_LT((h->transform()->position() - points[c.from]).magnitude(), 0.01f);
     Seconds(1.51);
     ASSERT_EQ(Hints().size(), 1u);

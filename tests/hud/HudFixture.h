@@ -77,7 +77,7 @@ class HudFixture : public EngineFixture {
   Text* MakeLabel(Transform* parent, const std::string& name, const std::string& text = "") {
     GameObject* g = RectTransform::CreateObject(name, parent);
     auto* t = g->AddComponent<Text>();
-    t->text = text;
+    t->SetText(text);
     return t;
   }
 

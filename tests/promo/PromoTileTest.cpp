@@ -77,7 +77,7 @@ class PromoTileTest : public MetaFixture {
     Frames(1);
   }
   UIAds* Tile() { return GameObject::Find("Canvas/Tile")->GetComponent<UIAds>(); }
-  std::string Cta() { return GameObject::Find("Canvas/Tile/Cta")->GetComponent<Text>()->text; }
+  std::string Cta() { return GameObject::Find("Canvas/Tile/Cta")->GetComponent<Text>()->text(); }
   std::shared_ptr<Sprite> Icon() { return GameObject::Find("Canvas/Tile/Icon")->GetComponent<Image>()->sprite; }
   std::shared_ptr<Sprite> Vice() { return GameObject::Find("Canvas/Tile/ViceIcon")->GetComponent<Image>()->sprite; }
   std::string State() { return GameObject::Find("Canvas/Tile")->GetComponent<Animator>()->currentStateName(); }

@@ -66,9 +66,9 @@ class MainMenuTest : public MetaFixture {
   }
   ZhouControl* Pictures() { return GameObject::Find("Zhou")->GetComponent<ZhouControl>(); }
   Slider* Bar() { return GameObject::Find("Canvas/Bar")->GetComponent<Slider>(); }
-  std::string Percent() { return GameObject::Find("Canvas/Bar/Label")->GetComponent<Text>()->text; }
-  std::string Name() { return GameObject::Find("Canvas/Name")->GetComponent<Text>()->text; }
-  std::string Rank() { return GameObject::Find("Canvas/Rank")->GetComponent<Text>()->text; }
+  std::string Percent() { return GameObject::Find("Canvas/Bar/Label")->GetComponent<Text>()->text(); }
+  std::string Name() { return GameObject::Find("Canvas/Name")->GetComponent<Text>()->text(); }
+  std::string Rank() { return GameObject::Find("Canvas/Rank")->GetComponent<Text>()->text(); }
   UiManager* Menu() { return GameObject::Find("Menu")->GetComponent<UiManager>(); }
   int ShownPictures() {
     int n = 0;

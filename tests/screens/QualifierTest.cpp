@@ -73,7 +73,7 @@ TEST_F(QualifierTest, PayingFiftyEntersTheRunAndMarksTheFirstLine) {
   // The "-50" gold hint flies.
   bool hint = false;
   for (auto* t : FindObjectsOfType<Text>())
-    if (t->text == "-50") hint = true;
+    if (t->text() == "-50") hint = true;
   EXPECT_TRUE(hint);
   Frames(1);
   EXPECT_EQ(LineState(1), 1);
@@ -141,11 +141,11 @@ TEST_F(QualifierTest, CardsPulseOnAStateChangeAndRefuseANegativeState) {
 TEST_F(QualifierTest, PlayerCardSaysPlayerInGreenAndRivalsGetListedNames) {
   Open();
   auto* player = GameObject::Find("Canvas/Lineup/Line2/Card1/Name")->GetComponent<Text>();
-  EXPECT_EQ(player->text, "Player");
+  EXPECT_EQ(player->text(), "Player");
   EXPECT_EQ(player->color, (Color{0, 1, 0, 1}));
   auto* rivalCard = GameObject::Find("Canvas/Lineup/Line2/Card0")->GetComponent<ImageObj>();
   auto* rival = GameObject::Find("Canvas/Lineup/Line2/Card0/Name")->GetComponent<Text>();
-  EXPECT_NE(std::find(rivalCard->randomName.begin(), rivalCard->randomName.end(), rival->text), rivalCard->randomName.end());
+  EXPECT_NE(std::find(rivalCard->randomName.begin(), rivalCard->randomName.end(), rival->text()), rivalCard->randomName.end());
 }
 
 TEST_F(QualifierTest, StartDrawsARowAndLoadsItsSceneAsAQualifierMatch) {

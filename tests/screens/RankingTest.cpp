@@ -64,7 +64,7 @@ class RankingTest : public HudFixture {
     g->SetActive(true);
     return list;
   }
-  static int Score(VectoryText* row) { return std::stoi(row->scoreText->text); }
+  static int Score(VectoryText* row) { return std::stoi(row->scoreText->text()); }
 
   std::shared_ptr<GameObject> rowTemplate;
   GameObject* canvas = nullptr;
@@ -77,8 +77,8 @@ TEST_F(RankingTest, RowsAreMadeWithRanksNamesAndPicturesWhenTheListWakes) {
   ASSERT_EQ(list->childList.size(), 100u);
   for (int i = 0; i < 100; ++i) {
     VectoryText* row = list->childList[i].get();
-    EXPECT_EQ(row->numText->text, std::to_string(i + 1));
-    EXPECT_NE(row->playerName->text, "");
+    EXPECT_EQ(row->numText->text(), std::to_string(i + 1));
+    EXPECT_NE(row->playerName->text(), "");
     EXPECT_NE(row->headImage->sprite, nullptr);
     EXPECT_FALSE(row->activeImage->gameObject()->activeSelf());
   }
@@ -101,7 +101,7 @@ TEST_F(RankingTest, PlayerRowSitsAtItsRankAndScoresRunAroundIt) {
     EXPECT_EQ(list->rank(), static_cast<float>(c.rank));
     const int p = c.rank - 1;
     VectoryText* me = list->childList[p].get();
-    EXPECT_EQ(me->playerName->text, "You");
+    EXPECT_EQ(me->playerName->text(), "You");
     EXPECT_EQ(Score(me), c.score);
     EXPECT_EQ(me->headImage->sprite, list->spriteArray[0]);
     EXPECT_TRUE(me->activeImage->gameObject()->activeSelf());
@@ -131,8 +131,8 @@ TEST_F(RankingTest, PlayerRowSitsAtItsRankAndScoresRunAroundIt) {
     }
     // The flying row carries the player and the player's rank, without the highlight.
     auto* flying = list->playerAnimationObj->GetComponent<VectoryText>();
-    EXPECT_EQ(flying->playerName->text, "You");
-    EXPECT_EQ(flying->numText->text, std::to_string(c.rank));
+    EXPECT_EQ(flying->playerName->text(), "You");
+    EXPECT_EQ(flying->numText->text(), std::to_string(c.rank));
     EXPECT_EQ(Score(flying), c.score);
     EXPECT_FALSE(flying->activeImage->gameObject()->activeSelf());
     EXPECT_NEAR(list->ScrollTarget(static_cast<float>(c.rank)), c.target, 1e-6f);
@@ -142,12 +142,12 @@ TEST_F(RankingTest, PlayerRowSitsAtItsRankAndScoresRunAroundIt) {
 TEST_F(RankingTest, RankZeroChangesNothing) {
   VectoryScrollRect* list = MakeList(10);
   GameData::ZhouNum = 42;
-  std::string before = list->childList[0]->playerName->text;
+  std::string before = list->childList[0]->playerName->text();
   list->SetPlayer(0, 0, "You", 10);
   list->SetPlayer(-3, 0, "You", 10);
   EXPECT_EQ(GameData::ZhouNum, 42);
   EXPECT_EQ(list->rank(), 0.0f);
-  EXPECT_EQ(list->childList[0]->playerName->text, before);
+  EXPECT_EQ(list->childList[0]->playerName->text(), before);
 }
 
 TEST_F(RankingTest, ShowingScrollsFromTheBottomToThePlayersRow) {

@@ -58,11 +58,11 @@ class ShopTest : public MetaFixture {
     for (auto& b : c->buyButton)
       if (b && b->gameObject()->activeSelf()) {
         ++n;
-        out = b->gameObject()->GetComponentInChildren<Text>(true)->text;
+        out = b->gameObject()->GetComponentInChildren<Text>(true)->text();
       }
     return n == 1 ? out : "";
   }
-  std::string Bonus(const char* name) { return GameObject::Find(std::string("Canvas/Shop/") + name)->GetComponent<Text>()->text; }
+  std::string Bonus(const char* name) { return GameObject::Find(std::string("Canvas/Shop/") + name)->GetComponent<Text>()->text(); }
   bool Active(const char* name) { return GameObject::Find(std::string("Canvas/Shop/") + name) != nullptr; }
 };
 

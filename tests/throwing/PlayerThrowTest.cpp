@@ -214,16 +214,16 @@ TEST_F(PlayerFixture, BallCounterLabel) {
   Build();
   player->isBallText = true;
   Start();
-  EXPECT_EQ(text->text, "x3");
+  EXPECT_EQ(text->text(), "x3");
   player->SetBulletCount(5);
-  EXPECT_EQ(text->text, "x5");
+  EXPECT_EQ(text->text(), "x5");
   Throw(kFrom, kFrom + Vector2{0, 300}, 10);
-  EXPECT_EQ(text->text, "x4");
+  EXPECT_EQ(text->text(), "x4");
 
   // Without isBallText only SetBulletCount refreshes it.
   player->isBallText = false;
   Throw(kFrom, kFrom + Vector2{0, 300}, 10);
-  EXPECT_EQ(text->text, "x4");
+  EXPECT_EQ(text->text(), "x4");
   player->ballCountText = nullptr;
   player->SetBulletCount(2);  // no label: nothing to write, no failure
   EXPECT_EQ(player->ballCount, 2);

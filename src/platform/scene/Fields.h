@@ -195,7 +195,8 @@ struct RefList<std::vector<Ref<T>>> : std::true_type {};
 /// hold; everything else goes through its codec's json with the two Fields.
 /// A name the copy visits that was not recorded is left as it is, as a
 /// member absent from a file. Clear() makes it ready for the next component
-/// (keeping its room).
+/// (keeping its room); Rewind() plays the same recording again (into the
+/// next copy of one original, Copier).
 class FieldTape {
  public:
   /// What a reference recorded on the tape lands on in the copy.
@@ -213,6 +214,7 @@ class FieldTape {
     refs_.clear();
     json_.clear();
   }
+  void Rewind() { next_ = 0; }
 
   template <class T>
   void Record(const char* name, const T& value, Fields& f) {

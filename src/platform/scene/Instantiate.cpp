@@ -97,9 +97,27 @@ std::shared_ptr<GameObject> CloneTree(const GameObject* src, Remap& remap, std::
   for (auto& ch : src->children()) SceneLoader::AdoptChild(copy.get(), CloneTree(ch.get(), remap, pairs));
   return copy;
 }
-}  // namespace
 
-GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPositionStays) {
+// What a copy takes from its original: each component's fields on a tape,
+// in the order CloneTree pairs them (the components by address and id: an
+// address may be taken again by a new component), and the objects the
+// tapes' json references name by id.
+struct Recording {
+  std::vector<std::pair<const Component*, int64_t>> from;
+  std::vector<FieldTape> tapes;
+  std::unordered_map<int64_t, GameObject*> seen;
+  bool Fits(const std::vector<Pair>& pairs) const {
+    if (pairs.size() != from.size()) return false;
+    for (size_t i = 0; i < pairs.size(); ++i)
+      if (pairs[i].from != from[i].first || pairs[i].from->GetInstanceID() != from[i].second) return false;
+    return true;
+  }
+};
+
+// Copies original's tree; with a recording, its fields come from there
+// (recorded now when there is none yet or it was made from other
+// components), else from a fresh recording of each component in turn.
+GameObject* Copy(GameObject* original, Transform* parent, bool worldPositionStays, Recording* kept) {
   if (!original) {
     Debug::LogError("Instantiate: the original is null");
     return nullptr;
@@ -109,18 +127,41 @@ GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPosit
   auto copy = CloneTree(original, remap, pairs);
   copy->name = original->name + "(Clone)";
   // Fields after every object exists, so references inside the tree resolve.
-  // One tape and one pair of Fields carry every component across.
-  std::unordered_map<int64_t, GameObject*> seen;
-  FieldTape tape;
-  tape.SetRemap(&Remapped, &remap);
-  CopyOut out(seen);
-  out.SetTape(&tape);
-  CopyIn in(seen, remap);
-  in.SetTape(&tape);
-  for (Pair& p : pairs) {
-    tape.Clear();
-    p.from->Reflect(out);
-    p.to->Reflect(in);
+  if (kept) {
+    if (!kept->Fits(pairs)) {
+      kept->from.clear();
+      kept->tapes.clear();
+      kept->seen.clear();
+      kept->tapes.resize(pairs.size());
+      CopyOut out(kept->seen);
+      for (size_t i = 0; i < pairs.size(); ++i) {
+        kept->from.emplace_back(pairs[i].from, pairs[i].from->GetInstanceID());
+        out.SetTape(&kept->tapes[i]);
+        pairs[i].from->Reflect(out);
+      }
+    }
+    CopyIn in(kept->seen, remap);
+    for (size_t i = 0; i < pairs.size(); ++i) {
+      FieldTape& tape = kept->tapes[i];
+      tape.Rewind();
+      tape.SetRemap(&Remapped, &remap);
+      in.SetTape(&tape);
+      pairs[i].to->Reflect(in);
+    }
+  } else {
+    // One tape and one pair of Fields carry every component across.
+    std::unordered_map<int64_t, GameObject*> seen;
+    FieldTape tape;
+    tape.SetRemap(&Remapped, &remap);
+    CopyOut out(seen);
+    out.SetTape(&tape);
+    CopyIn in(seen, remap);
+    in.SetTape(&tape);
+    for (Pair& p : pairs) {
+      tape.Clear();
+      p.from->Reflect(out);
+      p.to->Reflect(in);
+    }
   }
   Vector3 wp = original->transform()->position();
   Quaternion wr = original->transform()->rotation();
@@ -143,6 +184,18 @@ GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPosit
   }
   return raw;
 }
+}  // namespace
+
+GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPositionStays) {
+  return Copy(original, parent, worldPositionStays, nullptr);
+}
+
+struct Copier::Kept : Recording {};
+
+Copier::Copier(GameObject* original) : original_(original), kept_(std::make_unique<Kept>()) {}
+Copier::~Copier() = default;
+
+GameObject* Copier::Make(Transform* parent) { return Copy(original_, parent, false, kept_.get()); }
 
 GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotation, Transform* parent) {
   // Place before waking, so Awake and physics see the final pose.

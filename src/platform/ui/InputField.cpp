@@ -61,7 +61,7 @@ void InputField::SetText(const std::string& t) { Apply(t, true); }
 void InputField::SetTextWithoutNotify(const std::string& t) { Apply(t, false); }
 
 void InputField::Show() {
-  if (Text* label = textComponent.get()) label->text = text_;
+  if (Text* label = textComponent.get()) label->SetText(text_);
   if (Graphic* p = placeholder.get()) p->SetEnabled(text_.empty());
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/scene/ComponentRegistry.h"
@@ -85,10 +86,10 @@ Text::Layout Text::Build(int size, float width, float height, float pixelScale) 
   float maxPx = width * pixelScale;
   bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
   size_t start = 0;
-  while (start <= text.size()) {
-    size_t nl = text.find('\n', start);
-    if (nl == std::string::npos) nl = text.size();
-    std::string para = text.substr(start, nl - start);
+  while (start <= text_.size()) {
+    size_t nl = text_.find('\n', start);
+    if (nl == std::string::npos) nl = text_.size();
+    std::string para = text_.substr(start, nl - start);
     if (!para.empty() && para.back() == '\r') para.pop_back();
     if (wrap) WrapParagraph(*font, para, maxPx, l.lines);
     else l.lines.push_back(para);
@@ -117,7 +118,7 @@ Text::Layout Text::Build(int size, float width, float height, float pixelScale) 
 
 const Text::Layout& Text::ComputeLayout(float width, float height, float pixelScale) {
   if (pixelScale <= 0) pixelScale = 1.0f;
-  Key k{text, fontSize, static_cast<int>(fontStyle), resizeTextMinSize, resizeTextMaxSize,
+  Key k{text_, fontSize, static_cast<int>(fontStyle), resizeTextMinSize, resizeTextMaxSize,
         static_cast<int>(horizontalOverflow), static_cast<int>(verticalOverflow), resizeTextForBestFit,
         lineSpacing, width, height, pixelScale};
   if (hasLayout_ && k == key_) return layout_;
@@ -172,7 +173,7 @@ float Text::preferredHeight() {
 }
 
 void Text::Populate(const UiDrawContext& ctx) {
-  if (text.empty() || !ctx.out) return;
+  if (text_.empty() || !ctx.out) return;
   // Glyphs are rendered at the screen size of the text, so they stay sharp
   // at any canvas scale; while that scale is changing they come from the
   // step above it, drawn a little smaller, until it holds for a frame.
@@ -226,9 +227,21 @@ void Text::Populate(const UiDrawContext& ctx) {
   }
 }
 
+uint64_t Text::NextRevision() {
+  // Texts are also made on the thread that builds the first scene.
+  static std::atomic<uint64_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void Text::SetText(std::string value) {
+  text_ = std::move(value);
+  revision_ = NextRevision();
+}
+
 void Text::Reflect(Fields& f) {
   Graphic::Reflect(f);
-  f("text", text);
+  f("text", text_);
+  if (f.mode() == Fields::Mode::Load) revision_ = NextRevision();
   f("fontSize", fontSize);
   f("fontStyle", fontStyle);
   f("alignment", alignment);

@@ -2,6 +2,7 @@
 // A UI text label: UTF-8 text in DejaVu Sans, wrapped and aligned inside its
 // rect, with best fit, line spacing, outline and shadow.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,15 @@ class Text : public Graphic {
   enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
   enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
 
-  std::string text;
+  /// The text shown. SetText is the one way to write it, and every write
+  /// counts (revision()): a reader that kept a revision knows the text was
+  /// not written since while the revision is the same.
+  const std::string& text() const { return text_; }
+  void SetText(std::string value);
+  /// A new value at every write of the text (and a load of its fields);
+  /// no two writes of any Text share one, so a Text made where a
+  /// destroyed one lived does not share its revision either.
+  uint64_t revision() const { return revision_; }
   /// Canvas units (pixels at canvas scale 1).
   int fontSize = 14;
   FontStyle fontStyle = FontStyle::Normal;
@@ -66,6 +75,9 @@ class Text : public Graphic {
   void Reflect(Fields& f) override;
 
  private:
+  static uint64_t NextRevision();
+  std::string text_;
+  uint64_t revision_ = NextRevision();
   Layout Build(int size, float width, float height, float pixelScale) const;
   struct Key {
     std::string text;

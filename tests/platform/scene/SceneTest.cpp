@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
@@ -536,6 +537,94 @@ TEST_F(SceneFiles, InstantiateCarriesRotationsAndComponentReferencesAsAFileWould
   const Quaternion got = copy->GetComponent<Uneven>()->turn;
   EXPECT_EQ(std::memcmp(&got, &viaFile, sizeof got), 0);
   EXPECT_EQ(copy->GetComponent<Linker>()->other.get(), first);
+}
+
+// A copier's copies are Instantiate's, copy after copy: the same fields,
+// references inside the tree on each copy's own objects (never on the first
+// copy's), references outside kept, and the same wake-ups; a component
+// added to, removed from or replaced in the original's tree between copies
+// shows in the next copy as it would in Instantiate's.
+TEST_F(SceneFiles, ACopierMakesWhatInstantiateMakesCopyAfterCopy) {
+  struct Case {
+    const char* name;
+    bool underParent;
+    // Done to the original before copy k (0-based).
+    std::function<void(GameObject* original, int k)> between;
+  };
+  const std::vector<Case> cases = {
+      {"unchanged, as roots", false, [](GameObject*, int) {}},
+      {"unchanged, under a parent", true, [](GameObject*, int) {}},
+      {"a component added", true,
+       [](GameObject* o, int k) {
+         if (k != 1) return;
+         auto* u = o->AddComponent<Uneven>();
+         u->before = 5;
+         u->after = 6;
+         u->turn = Quaternion::Euler({1, 2, 3});
+       }},
+      {"a component removed", true,
+       [](GameObject* o, int k) {
+         if (k == 2) Engine::Get().DestroyImmediate(o->transform()->Find("Hand")->gameObject()->GetComponent<Linker>());
+       }},
+      {"a component replaced by one of its class", true,
+       [](GameObject* o, int k) {
+         if (k != 1) return;
+         Engine::Get().DestroyImmediate(o->GetComponent<Tally>());
+         o->AddComponent<Tally>()->mark.value = 77;
+       }},
+      {"a child added", false,
+       [](GameObject* o, int k) {
+         if (k != 2) return;
+         GameObject* c = GameObject::Create("Late");
+         c->transform()->SetParent(o->transform(), false);
+         auto* l = c->AddComponent<Linker>();
+         l->other = o->GetComponent<Linker>();
+         l->target = GameObject::Find("World");
+         c->SetActive(false);
+       }},
+  };
+  auto inside = [](const GameObject* g, const GameObject* root) {
+    for (const Transform* t = g ? g->transform() : nullptr; t; t = t->parent())
+      if (t->gameObject() == root) return true;
+    return false;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadJson(TwoObjectScene());
+    GameObject* original = GameObject::Find("Thrower");
+    original->AddComponent<Tally>()->mark.value = 3;
+    original->GetComponent<Linker>()->points.push_back({4, 5, 6});
+    Transform* parent = c.underParent ? GameObject::Create("Rows")->transform() : nullptr;
+    Copier copier(original);
+    for (int k = 0; k < 4; ++k) {
+      SCOPED_TRACE(k);
+      c.between(original, k);
+      GameObject* plain = Instantiate(original, parent);
+      GameObject* made = copier.Make(parent);
+      ASSERT_NE(made, nullptr);
+      EXPECT_EQ(SceneLoader::Dump(made), SceneLoader::Dump(plain));
+      EXPECT_EQ(made->transform()->parent(), parent);
+      const std::vector<Linker*> links = made->GetComponentsInChildren<Linker>(true);
+      const std::vector<Linker*> plainLinks = plain->GetComponentsInChildren<Linker>(true);
+      ASSERT_EQ(links.size(), plainLinks.size());
+      for (size_t i = 0; i < links.size(); ++i) {
+        Linker* l = links[i];
+        EXPECT_EQ(l->awakeCount, plainLinks[i]->awakeCount);
+        std::vector<const GameObject*> refs = {l->target.get(), l->other ? l->other->gameObject() : nullptr};
+        for (auto& m : l->many) refs.push_back(m.get());
+        for (const GameObject* r : refs) {
+          if (!r) continue;
+          EXPECT_FALSE(inside(r, original)) << r->Path();
+          EXPECT_FALSE(inside(r, plain)) << r->Path();
+        }
+        // The hand's references are this copy's own.
+        if (l->gameObject()->name == "Hand") {
+          EXPECT_EQ(l->other.get(), made->GetComponent<Linker>());
+          EXPECT_EQ(l->target.get(), l->gameObject());
+        }
+      }
+    }
+  }
 }
 
 // A switch checks the file, unloads the old scene, then builds: the build

@@ -190,7 +190,7 @@ TEST_F(WidgetTest, BestFitPicksTheLargestSizeThatFits) {
   Canvas* c = MakeCanvas();
   RectTransform* rt = MakeRect(Rt(c), "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 60}, false);
   auto* text = rt->gameObject()->AddComponent<Text>();
-  text->text = "Continent unlocked: Europe";
+  text->SetText("Continent unlocked: Europe");
   text->resizeTextForBestFit = true;
   text->resizeTextMinSize = 8;
   text->resizeTextMaxSize = 60;
@@ -207,7 +207,7 @@ TEST_F(WidgetTest, BestFitPicksTheLargestSizeThatFits) {
   EXPECT_TRUE(text->CurrentLayout().fits);
   // Nothing fits: the smallest size is used.
   text->resizeTextForBestFit = true;
-  text->text = std::string(400, 'W');
+  text->SetText(std::string(400, 'W'));
   EXPECT_EQ(text->CurrentLayout().fontSize, 8);
 }
 
@@ -216,7 +216,7 @@ TEST_F(WidgetTest, ATextUnderAScaleTweenReusesItsGlyphsUntilTheScaleHolds) {
   Canvas* c = MakeCanvas();
   RectTransform* rt = MakeRect(Rt(c), "Score", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 80}, false);
   auto* text = rt->gameObject()->AddComponent<Text>();
-  text->text = "Pop 42";
+  text->SetText("Pop 42");
   text->fontSize = 40;
   // The glyphs a pass draws: where they are in the atlas, and how tall on screen.
   struct Drawn {
@@ -258,7 +258,7 @@ TEST_F(WidgetTest, TextWrapsAccentedWordsAndAligns) {
   RectTransform* rt = MakeRect(Rt(c), "Name", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {120, 200}, false);
   auto* text = rt->gameObject()->AddComponent<Text>();
   text->fontSize = 20;
-  text->text = "Café Ñandú über\nZürich";
+  text->SetText("Café Ñandú über\nZürich");
   const Text::Layout& l = text->CurrentLayout();
   ASSERT_GE(l.lines.size(), 3u);
   EXPECT_EQ(l.lines.back(), "Zürich");
@@ -324,7 +324,7 @@ TEST_F(WidgetTest, InputFieldTypesFiltersAndEndsEditing) {
   field->onEndEdit.AddListener([&](const std::string& s) { ended.push_back(s); });
   field->onValueChanged.AddListener([&](const std::string&) { ++changes; });
   field->SetText("-9.81");
-  EXPECT_EQ(label->text, "-9.81");
+  EXPECT_EQ(label->text(), "-9.81");
   Frames(1);
   Click({270, 480});
   EXPECT_TRUE(field->isFocused());
