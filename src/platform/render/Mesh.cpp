@@ -11,7 +11,6 @@ Mesh::~Mesh() {
   // Buffers made under a context that has gone since are gone with it.
   if (!gl::ContextAlive()) return;
   if (vao) gl::DeleteVertexArrays(1, &vao);
-  for (size_t i = 1; i < views.size(); ++i) gl::DeleteVertexArrays(1, &views[i].vao);
   if (vbo) gl::DeleteBuffers(1, &vbo);
   if (ibo) gl::DeleteBuffers(1, &ibo);
 }
