@@ -3,7 +3,7 @@
 //   node browser_run.mjs --chromium PATH --url URL
 //        --profile DIR --out TRACE.jsonl [--wall S] [--shot FILE@WHEN ...]
 //        [--until TEXT] [--report FILE.json] [--steps FILE.json] [--display-hz N]
-//        [--refuse-storage 1]
+//        [--refuse-storage 1] [--window W,H]
 //
 // The page's console lines are read through the DevTools protocol: "TRACE
 // <json>" lines go to TRACE.jsonl (the same lines as the desktop's --trace
@@ -48,6 +48,13 @@
 // software GPU lets frames come; inside a frame it runs at the real pace, so
 // a frame's measured cost is real. Without it a slow machine turns each
 // frame into several fixed steps (a frame counts at most 0.1 s).
+//
+// --window W,H: the page's size in CSS pixels, one device pixel each (the
+// screen a metrics step sets; headless chromium does not make its window
+// smaller than some 500 pixels across), set before it loads and again at
+// its first frame (the window's own size replaces it once in between). Without it the
+// browser's window is the environment's ARENA_WINDOW, else 540,960, the
+// game's own window.
 //
 // --refuse-storage 1: the page's IndexedDB refuses to open, as a browser
 // that blocks the site's data answers ("UnknownError": the user denied
@@ -173,6 +180,10 @@ if (opt["display-hz"]) {
       performance.now = () => real() + offset; })();`,
   });
 }
+const pageSize = opt.window ? opt.window.split(",").map(Number) : null;
+const setPageSize = () => send("Emulation.setDeviceMetricsOverride",
+                               { width: pageSize[0], height: pageSize[1], deviceScaleFactor: 1, mobile: false });
+if (pageSize) await setPageSize();
 const t0 = Date.now();
 await send("Page.navigate", { url: opt.url });
 
@@ -268,8 +279,12 @@ async function runStep(s) {
 }
 
 const deadline = t0 + wall * 1000;
-let stepAt = 0, stepBusy = false, stepsOk = 0;
+let stepAt = 0, stepBusy = false, stepsOk = 0, sizedAgain = !pageSize;
 while (Date.now() < deadline && ended === null && !untilSeen && !stopped) {
+  if (!sizedAgain && (await frameCount()) >= 1) {
+    sizedAgain = true;
+    await setPageSize();
+  }
   for (const s of shots) {
     const due = s.text ? (s.seen !== null && Date.now() - s.seen >= s.at * 1000) : Date.now() - t0 >= s.at * 1000;
     if (!s.done && due) {

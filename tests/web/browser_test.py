@@ -56,6 +56,9 @@ PAGE = """({scrollX, scrollY, scale: visualViewport.scale, menus: window.__menus
 PLAY = [0.5, 0.663]
 TITLE = [0.5, 0.12]
 BAR = (0x10, 0x14, 0x18)  # the colour of the bars around the game area (Renderer::barColor)
+# The browser window of a visit that keeps no picture (CSS pixels): a third
+# of the game's 540x960 each way, a ninth of the pixels to fill.
+SMALL_WINDOW = "180,320"
 
 
 def read_png(path):
@@ -173,11 +176,18 @@ def main():
 
     # Game seconds run on the page's clock; a loaded machine draws a few
     # frames a second, each at most 0.1 s of game time: allow for it.
+    # A visit that keeps no picture of the game's (no shots, and no steps
+    # that take one or set a screen of their own) runs in a small window:
+    # the software GPU's filling of the pixels is most of a frame's cost,
+    # and nothing such a visit checks depends on the size.
     def run(name, query, wall, shots=(), until=None, prof=profile, steps=None, refuse_storage=False):
         out = os.path.join(a.out, name + ".jsonl")
+        small = not shots and not any("shot" in s or "metrics" in s for s in steps or [])
         cmd = [node, os.path.join(HERE, "browser_run.mjs"), "--chromium", chromium,
                "--url", base + "index.html?" + query, "--profile", prof, "--out", out, "--wall", str(wall),
                "--report", os.path.join(a.out, name + ".report.json")]
+        if small:
+            cmd += ["--window", SMALL_WINDOW]
         for s in shots:
             cmd += ["--shot", s]
         if until:
@@ -354,6 +364,10 @@ def touch_visit(a, run, fails):
              "screenOrientation": {"type": "portraitPrimary", "angle": 0}}
     turned = {"width": 740, "height": 360, "deviceScaleFactor": 3, "mobile": True,
               "screenOrientation": {"type": "landscapePrimary", "angle": 90}}
+    # Once the landscape picture is kept, the rest of the visit (a match,
+    # the hidden tab) checks nothing that depends on the screen's size: it
+    # goes on at one device pixel a CSS pixel, a ninth of the pixels to fill.
+    turned_small = dict(turned, deviceScaleFactor=1)
     portrait_shot = os.path.join(a.out, "browser-phone.png")
     landscape_shot = os.path.join(a.out, "browser-phone-landscape.png")
     steps = [
@@ -376,6 +390,7 @@ def touch_visit(a, run, fails):
         {"frames": 5}, {"eval": PAGE, "name": "gestures"},
         # Turned on its side; PLAY is tapped where it is now.
         {"metrics": turned}, {"frames": 10}, {"eval": PAGE, "name": "landscape"}, {"shot": landscape_shot},
+        {"metrics": turned_small}, {"frames": 2},
         {"eval": "(Module.arenaFrames || []).length", "name": "tapFrame"},
         {"touch": "touchStart", "points": [{"id": 3, "at": PLAY}]}, {"frames": 2}, {"touch": "touchEnd", "points": []},
         {"wait": '"kind":"scene","name":"Game'}, {"frames": 30},

@@ -1,7 +1,11 @@
 // The browser's MainLoop: one frame per animation frame of the page
 // (emscripten_set_main_loop with the browser's own timing). The call that
 // starts it does not return: the program's stack stays as it is, so the
-// frame function may keep using the locals of its caller.
+// frame function may keep using the locals of its caller. A headless run
+// (no window: it draws nothing and its frames do not follow a clock) runs
+// its frames one after another as fast as the page lets it, as on the
+// desktop, each handing back to the page's event loop (fetches, storage,
+// timers) before the next.
 #include "platform/core/MainLoop.h"
 
 #include <emscripten.h>
@@ -12,6 +16,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
 
 namespace Arena::MainLoop {
 
@@ -73,6 +78,13 @@ class PhaseClock final : public Module {
 
 void Step(void* arg) {
   auto* loop = static_cast<Loop*>(arg);
+  static bool timed = false;
+  if (!timed) {
+    // Set from inside the loop, where emscripten allows it; a window opens
+    // (or not) before the first frame.
+    timed = true;
+    if (!Window::IsOpen()) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+  }
   Engine& engine = Engine::Get();
   const long long frameBefore = engine.frame();
   const double fixedBefore = Time::fixedTimeAsDouble;

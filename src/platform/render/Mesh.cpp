@@ -1,6 +1,7 @@
 #include "platform/render/Mesh.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/render/GL.h"
 
@@ -11,6 +12,7 @@ Mesh::~Mesh() {
   // Buffers made under a context that has gone since are gone with it.
   if (!gl::ContextAlive()) return;
   if (vao) gl::DeleteVertexArrays(1, &vao);
+  for (size_t i = 1; i < views.size(); ++i) gl::DeleteVertexArrays(1, &views[i].vao);
   if (vbo) gl::DeleteBuffers(1, &vbo);
   if (ibo) gl::DeleteBuffers(1, &ibo);
 }
@@ -28,6 +30,11 @@ MeshBounds MeshBounds::Transformed(const Matrix4x4& m) const {
 }
 
 void Mesh::MarkDirty() { ++version_; }
+
+uint64_t Mesh::NextSerial() {
+  static std::atomic<uint64_t> next{0};
+  return next++;
+}
 
 const MeshBounds& Mesh::bounds() const {
   if (boundsVersion_ == version_) return bounds_;

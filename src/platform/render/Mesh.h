@@ -59,8 +59,22 @@ class Mesh {
   // Renderer state; 0 while not uploaded.
   unsigned vao = 0, vbo = 0, ibo = 0;
   uint32_t uploadedVersion = 0;
+  /// Renderer state: the vertex arrays the mesh's instanced runs draw with
+  /// (vao first, then more over the same buffers), each with the instance its
+  /// instance attributes start at (-1: not pointed yet) and the last draw
+  /// phase that used it.
+  struct InstanceView {
+    unsigned vao = 0;
+    int first = -1;
+    uint64_t used = 0;
+  };
+  std::vector<InstanceView> views;
+  /// Meshes made before this one (the renderer's drawing order of meshes).
+  uint64_t serial() const { return serial_; }
 
  private:
+  static uint64_t NextSerial();
+  uint64_t serial_ = NextSerial();
   uint32_t version_ = 1;
   mutable uint32_t boundsVersion_ = 0;
   mutable MeshBounds bounds_;

@@ -65,11 +65,9 @@ struct DrawItem {
 // locations 3 to 12.
 constexpr int kInstanceFloats = 37;
 
-void AppendInstance(std::vector<float>& out, const DrawItem& it, bool shadowsOn) {
+// Writes the item's instance values at d (kInstanceFloats of them).
+void WriteInstance(float* d, const DrawItem& it, bool shadowsOn) {
   const Material& mat = it.renderer->material;
-  const size_t at = out.size();
-  out.resize(at + kInstanceFloats);
-  float* d = &out[at];
   const Matrix4x4& m = it.model;
   std::copy(m.m, m.m + 16, d);
   // The normal matrix: the inverse transpose of the model's 3x3 part, whose
@@ -101,6 +99,23 @@ void PointInstances(unsigned buffer, int first) {
   gl::VertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(25));
   gl::VertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(29));
   gl::VertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, at(33));
+}
+
+// A mesh's vertex layout in its bound vertex array: position, normal and uv
+// from its vertex buffer (bound to GL_ARRAY_BUFFER), and the instance values
+// (locations 3 to 12) one set per instance, pointed at for each run.
+void SetMeshAttributes() {
+  const GLsizei stride = 8 * sizeof(float);
+  gl::EnableVertexAttribArray(0);
+  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  gl::EnableVertexAttribArray(1);
+  gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  gl::EnableVertexAttribArray(2);
+  gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  for (unsigned a = 3; a <= 12; ++a) {
+    gl::EnableVertexAttribArray(a);
+    gl::VertexAttribDivisor(a, 1);
+  }
 }
 
 // One corner of a screen quad: position in pixels, texture coordinates, and
@@ -234,6 +249,10 @@ struct Renderer::Impl {
   WorldMatrices world;
   unsigned instanceVbo = 0;
   std::vector<float> instances;
+  uint64_t drawPhase = 2;  // counts the drawn 3D frames (Mesh::InstanceView::used)
+  // This frame's draw lists, kept to keep their room.
+  std::vector<DrawItem> opaque, transparent;
+  std::vector<DrawItem*> sorted;  // opaque in drawing order
 
   void ReleaseTargets() {
     if (msFbo) gl::DeleteFramebuffers(1, &msFbo);
@@ -431,18 +450,8 @@ struct Renderer::Impl {
       gl::BindVertexArray(m.vao);
       gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
       gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-      const GLsizei stride = 8 * sizeof(float);
-      gl::EnableVertexAttribArray(0);
-      gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-      gl::EnableVertexAttribArray(1);
-      gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-      gl::EnableVertexAttribArray(2);
-      gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-      // One set of instance values per instance, pointed at for each draw.
-      for (unsigned a = 3; a <= 12; ++a) {
-        gl::EnableVertexAttribArray(a);
-        gl::VertexAttribDivisor(a, 1);
-      }
+      SetMeshAttributes();
+      m.views.assign(1, Mesh::InstanceView{m.vao});
     }
     std::vector<float> data(n * 8);
     for (size_t i = 0; i < n; ++i) {
@@ -461,6 +470,46 @@ struct Renderer::Impl {
                    m.triangles.data(), GL_DYNAMIC_DRAW);
     m.uploadedVersion = m.version();
     return true;
+  }
+
+  // Binds a vertex array of the (uploaded) mesh whose instance attributes
+  // start at instance first. Each run of a mesh keeps a vertex array of its
+  // own from one frame to the next, and while the same objects are drawn
+  // the runs start at the same instances: no attribute is pointed again
+  // (ten calls a run, each a costly step out of WebAssembly into the
+  // browser's WebGL).
+  void BindInstances(Mesh& m, int first) {
+    Mesh::InstanceView* view = nullptr;
+    for (Mesh::InstanceView& v : m.views)
+      if (v.first == first) {
+        view = &v;
+        break;
+      }
+    if (view) {
+      gl::BindVertexArray(view->vao);
+    } else {
+      // A vertex array that drew nothing in the last frame nor in this one
+      // is pointed again, else a new one is made.
+      for (Mesh::InstanceView& v : m.views)
+        if (v.used + 1 < drawPhase) {
+          view = &v;
+          break;
+        }
+      if (!view) {
+        Mesh::InstanceView v;
+        gl::GenVertexArrays(1, &v.vao);
+        gl::BindVertexArray(v.vao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        SetMeshAttributes();
+        m.views.push_back(v);
+        view = &m.views.back();
+      }
+      gl::BindVertexArray(view->vao);
+      PointInstances(instanceVbo, first);
+      view->first = first;
+    }
+    view->used = drawPhase;
   }
 };
 
@@ -707,6 +756,8 @@ void Renderer::ReleaseGL() {
   for (void* p : gl::UploadedMeshes()) {
     Mesh* m = static_cast<Mesh*>(p);
     if (m->vao) gl::DeleteVertexArrays(1, &m->vao);
+    for (size_t k = 1; k < m->views.size(); ++k) gl::DeleteVertexArrays(1, &m->views[k].vao);
+    m->views.clear();
     if (m->vbo) gl::DeleteBuffers(1, &m->vbo);
     if (m->ibo) gl::DeleteBuffers(1, &m->ibo);
     m->vao = m->vbo = m->ibo = 0;
@@ -807,7 +858,9 @@ void Renderer::UploadQuads(const std::vector<Quad2D>& ui, const std::vector<Quad
     for (const Quad2D& q : *list) {
       Vector2 c = q.rect.center();
       float hw = q.rect.width * 0.5f, hh = q.rect.height * 0.5f;
-      float a = q.rotationDeg * Mathf::Deg2Rad, ca = std::cos(a), sa = std::sin(a);
+      // (Most quads are not turned: cos 0 and sin 0 are exactly 1 and 0.)
+      const float a = q.rotationDeg * Mathf::Deg2Rad;
+      const float ca = a == 0.0f ? 1.0f : std::cos(a), sa = a == 0.0f ? 0.0f : std::sin(a);
       // Corners bottom-left, bottom-right, top-right, top-left; positive degrees turn anticlockwise.
       const float cx[4] = {-hw, hw, hw, -hw}, cy[4] = {-hh, -hh, hh, hh};
       const float u[4] = {q.uv.x, q.uv.xMax(), q.uv.xMax(), q.uv.x};
@@ -918,7 +971,12 @@ void Renderer::OnDraw() {
   const std::vector<Quad2D> flash =
       HapticCue::Flash(Haptics::CueStrength(), static_cast<float>(w), static_cast<float>(h));
   UploadQuads(DrawList2D::Get().quads, flash);
-  std::vector<DrawItem> opaque, transparent;
+  std::vector<DrawItem>& opaque = I.opaque;
+  std::vector<DrawItem>& transparent = I.transparent;
+  std::vector<DrawItem*>& sorted = I.sorted;  // opaque in drawing order
+  opaque.clear();
+  transparent.clear();
+  sorted.clear();
   Vector3 camPos, lo, hi;
   bool haveBounds = false;
   Light* light = nullptr;
@@ -962,21 +1020,30 @@ void Renderer::OnDraw() {
     // instanced call; those that cast shadows come first in each mesh's run so
     // the shadow pass draws them in one call too. See-through objects go far
     // to near, one by one.
-    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-      if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    // (Their places are sorted, not the items; equal ones keep the order
+    // they were gathered in.)
+    for (DrawItem& it : opaque) sorted.push_back(&it);
+    std::sort(sorted.begin(), sorted.end(), [](const DrawItem* x, const DrawItem* y) {
+      const DrawItem &a = *x, &b = *y;
+      if (a.mesh != b.mesh) return a.mesh->serial() < b.mesh->serial();
       if (a.renderer->castShadows != b.renderer->castShadows) return a.renderer->castShadows;
       if (a.texture != b.texture) return a.texture < b.texture;
-      return a.mirrored < b.mirrored;
+      if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
+      return x < y;
     });
     std::sort(transparent.begin(), transparent.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
-    I.instances.clear();
+    I.instances.resize((sorted.size() + transparent.size()) * kInstanceFloats);
     int next = 0;
-    for (auto* list : {&opaque, &transparent})
-      for (DrawItem& it : *list) {
-        it.instance = next++;
-        AppendInstance(I.instances, it, shadowsOn);
-      }
+    for (DrawItem* it : sorted) {
+      it->instance = next;
+      WriteInstance(&I.instances[static_cast<size_t>(next++) * kInstanceFloats], *it, shadowsOn);
+    }
+    for (DrawItem& it : transparent) {
+      it.instance = next;
+      WriteInstance(&I.instances[static_cast<size_t>(next++) * kInstanceFloats], it, shadowsOn);
+    }
+    ++I.drawPhase;
     // The instances' upload is GL work: a browser's WebGL may wait in it for
     // its GPU process to catch up.
     ownUs += cpuNow() - own0;
@@ -1006,8 +1073,7 @@ void Renderer::OnDraw() {
 
     // Draws count instances of the mesh from the item's instance on.
     auto drawRun = [&](const DrawItem& it, int count) {
-      gl::BindVertexArray(it.mesh->vao);
-      PointInstances(I.instanceVbo, it.instance);
+      I.BindInstances(*it.mesh, it.instance);
       const auto indices = static_cast<GLsizei>(it.mesh->triangles.size());
       gl::DrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, count);
       ++stats_.drawCalls;
@@ -1039,12 +1105,12 @@ void Renderer::OnDraw() {
       I.BeginShadowPass(lightViewProj);
       // Runs of one mesh's casters (they lead each mesh's run), then the
       // see-through casters.
-      for (size_t i = 0; i < opaque.size();) {
+      for (size_t i = 0; i < sorted.size();) {
         size_t j = i;
-        while (j < opaque.size() && opaque[j].mesh == opaque[i].mesh) ++j;
+        while (j < sorted.size() && sorted[j]->mesh == sorted[i]->mesh) ++j;
         size_t casters = i;
-        while (casters < j && opaque[casters].renderer->castShadows) ++casters;
-        if (casters > i) drawRun(opaque[i], static_cast<int>(casters - i));
+        while (casters < j && sorted[casters]->renderer->castShadows) ++casters;
+        if (casters > i) drawRun(*sorted[i], static_cast<int>(casters - i));
         i = j;
       }
       for (const DrawItem& it : transparent)
@@ -1107,12 +1173,13 @@ void Renderer::OnDraw() {
       stats_.triangles += drawRun(it, count);
     };
     gl::Disable(GL_BLEND);
-    for (size_t i = 0; i < opaque.size();) {
+    for (size_t i = 0; i < sorted.size();) {
+      const DrawItem& a = *sorted[i];
       size_t j = i + 1;
-      while (j < opaque.size() && opaque[j].mesh == opaque[i].mesh && opaque[j].texture == opaque[i].texture &&
-             opaque[j].mirrored == opaque[i].mirrored)
+      while (j < sorted.size() && sorted[j]->mesh == a.mesh && sorted[j]->texture == a.texture &&
+             sorted[j]->mirrored == a.mirrored)
         ++j;
-      drawLit(opaque[i], static_cast<int>(j - i));
+      drawLit(a, static_cast<int>(j - i));
       i = j;
     }
     // The sky after the solid surfaces, behind them (at the far plane, the
