@@ -524,6 +524,7 @@ void Engine::DestroyComponent(Component* c) {
   if (g) {
     auto& v = g->components_;
     v.erase(std::remove_if(v.begin(), v.end(), [&](auto& p) { return p.get() == c; }), v.end());
+    GameObject::TreeChanged(g);
     GameObject::HierarchyShrank();
   }
   c->go_ = nullptr;
@@ -566,6 +567,7 @@ void Engine::DestroyObjectTree(GameObject* go) {
   if (go->parent_) {
     auto& v = go->parent_->children_;
     v.erase(std::remove(v.begin(), v.end(), self), v.end());
+    GameObject::TreeChanged(go->parent_);
     go->parent_ = nullptr;
     GameObject::HierarchyShrank();
   } else if (go->scene_) {

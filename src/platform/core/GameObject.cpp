@@ -28,6 +28,7 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
     go->parent_ = p;
     HierarchyGrew(raw);
     p->children_.push_back(go);
+    TreeChanged(p);
     raw->SetSceneRecursive(p->scene_);
   } else {
     Scene* s = Engine::Get().activeScene();
@@ -64,6 +65,7 @@ void GameObject::SetActive(bool value) {
   if (activeSelf_ == value) return;
   bool was = activeInHierarchy();
   activeSelf_ = value;
+  TreeChanged(this);
   if (value) HierarchyGrew(this);
   else HierarchyShrank();
   bool now = activeInHierarchy();
@@ -76,6 +78,7 @@ void GameObject::AttachComponent(std::shared_ptr<Component> c) {
   c->go_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
+  TreeChanged(this);
   HierarchyGrew(this);
   if (!activeInHierarchy()) return;
   if (!raw->awoken_) {
@@ -95,6 +98,7 @@ void GameObject::ReplaceTransform(std::shared_ptr<Transform> t) {
   t->go_ = this;
   transform_ = t.get();
   components_[0] = std::move(t);
+  TreeChanged(this);
   HierarchyGrew(this);
 }
 

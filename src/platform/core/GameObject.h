@@ -102,6 +102,15 @@ class GameObject : public Object {
   /// mayHold does, or when that is not known (longer ago than the last few
   /// changes, or a change of no known kind); true otherwise.
   template <class F> static bool OnlyGrewWhere(uint64_t v, F&& mayHold);
+  /// Grows whenever the shape of this object's subtree changes: an object in
+  /// it (this one too) is activated or deactivated, gains or loses a
+  /// component or a child (created, destroyed, moved in or out), or its
+  /// children change places. Which scene the subtree belongs to is not part
+  /// of its shape. While it stays the same, so does the subtree of active
+  /// objects below this one, with their components, in the same order.
+  uint64_t treeVersion() const { return treeVersion_; }
+  /// Grows with a change of no known kind: no treeVersion can be trusted.
+  static uint64_t unknownChanges() { return unknownChanges_; }
 
   GameObject* parentObject() const { return parent_; }
   const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
@@ -153,7 +162,9 @@ class GameObject : public Object {
   static void HierarchyChanged() {
     grownFloor_ = ++hierarchyVersion_;
     ++shownVersion_;
+    ++unknownChanges_;
   }
+  static inline uint64_t unknownChanges_ = 0;
   /// A change among objects of no scene (a copy being put together): the
   /// loaded scenes are as they were; the subtree is told of when it joins one.
   static void ChangedOutsideScenes() { ++hierarchyVersion_; }
@@ -161,6 +172,12 @@ class GameObject : public Object {
   static void HierarchyShrank() { ++hierarchyVersion_; }
   /// where's subtree joined its scene, was shown, gained a component or moved.
   static void HierarchyGrew(GameObject* where);
+  /// The shape below g changed: g's treeVersion grows, and its parents'.
+  static void TreeChanged(GameObject* g) {
+    ++treeStamp_;
+    for (; g; g = g->parent_) g->treeVersion_ = treeStamp_;
+  }
+  static inline uint64_t treeStamp_ = 0;
   static inline uint64_t hierarchyVersion_ = 1;
   static inline uint64_t shownVersion_ = 1;
   static inline uint64_t shownUnlogged_ = 1;
@@ -176,6 +193,7 @@ class GameObject : public Object {
   static inline size_t grownNext_ = 0;
   mutable uint64_t activeCacheVersion_ = 0;
   mutable bool activeCache_ = false;
+  uint64_t treeVersion_ = 0;
 
   bool activeSelf_ = true;
   Scene* scene_ = nullptr;

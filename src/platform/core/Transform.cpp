@@ -115,6 +115,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (me->parent_) {
     auto& v = me->parent_->children_;
     v.erase(std::remove(v.begin(), v.end(), self), v.end());
+    GameObject::TreeChanged(me->parent_);
   } else if (me->scene_) {
     auto& v = me->scene_->roots;
     v.erase(std::remove(v.begin(), v.end(), self), v.end());
@@ -123,6 +124,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   GameObject::HierarchyGrew(me);
   if (np) {
     np->children_.push_back(self);
+    GameObject::TreeChanged(np);
     me->SetSceneRecursive(np->scene_);
   } else {
     Scene* s = me->scene_ ? me->scene_ : Engine::Get().activeScene();
@@ -188,6 +190,7 @@ void Transform::SetSiblingIndex(int i) {
   v->erase(it);
   i = std::clamp(i, 0, static_cast<int>(v->size()));
   v->insert(v->begin() + i, keep);
+  GameObject::TreeChanged(g->parent_);
   GameObject::HierarchyGrew(g);
 }
 

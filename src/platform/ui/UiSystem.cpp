@@ -186,11 +186,13 @@ void UiSystem::DrawModule::OnDraw() {
 
 void UiSystem::DrawModule::OnReset() { UiSystem::Get().Reset(); }
 
-// The pass keeps what it laid out. While no object was activated, moved in
-// the hierarchy, created, destroyed or given a component, the same objects are
-// laid out in the same order, and only the nodes whose inputs changed (and
-// what lies below them) are placed again; the hit list is rewritten in place.
-// Anything else rebuilds the records.
+// The pass keeps what it laid out. While no object under a root canvas was
+// activated or deactivated, moved in, out or among its siblings, created,
+// destroyed or given or stripped of a component (the roots' treeVersion), and
+// the root canvases are the same, the same objects are laid out in the same
+// order, and only the nodes whose inputs changed (and what lies below them)
+// are placed again; the hit list is rewritten in place. Anything else
+// rebuilds the records: a change elsewhere (a ball thrown) does not.
 void UiSystem::Run(bool draw) {
   // Sorting order, then the order the canvases were enabled in.
   std::vector<Canvas*> roots;
@@ -199,7 +201,9 @@ void UiSystem::Run(bool draw) {
   std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   for (Canvas* c : roots) c->DriveRoot();
 
-  bool rebuild = canvasesChanged_ || builtVersion_ != GameObject::hierarchyVersion() || roots != roots_;
+  bool rebuild = canvasesChanged_ || builtUnknown_ != GameObject::unknownChanges() || roots != roots_;
+  for (size_t i = 0; !rebuild && i < roots.size(); ++i)
+    rebuild = rootTrees_[i] != roots[i]->gameObject()->treeVersion();
   if (rebuild) {
     records_.clear();
     parts_.clear();
@@ -208,9 +212,12 @@ void UiSystem::Run(bool draw) {
     hits_.clear();
     Transform::BeginWatch();
     for (Canvas* c : roots) Collect(c->gameObject(), -1);
+    ++collects_;
     roots_ = std::move(roots);
+    rootTrees_.clear();
+    for (Canvas* c : roots_) rootTrees_.push_back(c->gameObject()->treeVersion());
     canvasesChanged_ = false;
-    builtVersion_ = GameObject::hierarchyVersion();
+    builtUnknown_ = GameObject::unknownChanges();
   }
   Update(rebuild);
   // A handler of the layout (none today) could have changed the shape: the

@@ -70,6 +70,9 @@ class UiSystem {
 
   /// Quads added by the last pass (0 when it did not draw).
   int lastQuadCount() const { return lastQuads_; }
+  /// Passes so far that collected the canvases' objects again (not counting
+  /// those that kept the last records).
+  uint64_t collectCount() const { return collects_; }
 
   void Reset();
 
@@ -113,14 +116,16 @@ class UiSystem {
   mutable Vector2 rayPoint_;
   mutable GameObject* rayHit_ = nullptr;
   int lastQuads_ = 0;
-  // What the last pass laid out: valid while the hierarchy version, the
-  // canvas list and the root order stay the same.
+  uint64_t collects_ = 0;
+  // What the last pass laid out: valid while the canvas list, the root
+  // canvases in order and the shape of each one's tree stay the same.
   std::vector<Record> records_;
   std::vector<RoleComponent> roles_;
   std::vector<int> polled_;  // roles_ indexes of the groups, masks, lists and fitters
   std::vector<Parts> parts_;
   std::vector<Canvas*> roots_;
-  uint64_t builtVersion_ = 0;
+  std::vector<uint64_t> rootTrees_;  // per root, its object's treeVersion as collected
+  uint64_t builtUnknown_ = 0;         // GameObject::unknownChanges as collected
   bool canvasesChanged_ = true;
   std::vector<uint8_t> changed_;  // per record, this pass
   std::vector<uint8_t> moved_;    // per record, this pass

@@ -8,6 +8,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Mask.h"
+#include "platform/scene/Instantiate.h"
 #include "UiFixture.h"
 
 namespace Arena::Testing {
@@ -139,6 +140,110 @@ TEST_F(LayoutPassTest, EditedNodeDestroyedBeforeThePassIsForgotten) {
   EXPECT_EQ(At(270, 620), Row(1));
   EXPECT_EQ(At(270, 535), Row(1));
 }
+
+// The pass collects the canvases' objects again only when the shape of a
+// root canvas's tree changed; whatever it keeps, it lays out and hit-tests
+// exactly as a pass that collected everything afresh.
+struct CollectCase {
+  const char* name;
+  bool collects;  // the next pass must collect again
+  std::function<void(class LayoutPassCollect&)> change;
+  std::function<void(class LayoutPassCollect&)> before = nullptr;  // made before the passes that settle
+};
+
+void PrintTo(const CollectCase& c, std::ostream* os) { *os << c.name; }
+
+class LayoutPassCollect : public LayoutPassTest, public ::testing::WithParamInterface<CollectCase> {
+ public:
+  void SetUp() override {
+    LayoutPassTest::SetUp();
+    canvas = panel->parent()->gameObject()->GetComponent<Canvas>();
+    hud = MakeCanvas("Hud", 1);
+    badge = MakeRect(hud->transform(), "Badge", {0, 1}, {0, 1}, {40, -40}, {60, 60});
+    loose = MakeRect(nullptr, "Loose", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 50});
+    ball = GameObject::Create("Ball");
+    trail = GameObject::Create("Trail", ball->transform());
+  }
+  struct Slot {
+    GameObject* object;
+    Graphic* graphic;
+    Affine2D toLocal;
+    Rect rect;
+    bool clipped, raycast, live;
+    bool operator==(const Slot&) const = default;
+  };
+  static std::vector<Slot> Slots() {
+    std::vector<Slot> out;
+    for (const UiHit& h : UiSystem::Get().hits())
+      out.push_back({h.object, h.graphic, h.toLocal, h.rect, h.clipped, h.raycast, h.live});
+    return out;
+  }
+  RectTransform* AddRow() { return MakeRect(panel, "Row3", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 50}); }
+  Canvas* canvas = nullptr;
+  Canvas* hud = nullptr;
+  RectTransform* badge = nullptr;
+  RectTransform* loose = nullptr;
+  GameObject* ball = nullptr;
+  GameObject* trail = nullptr;
+};
+
+TEST_P(LayoutPassCollect, OnlyWhenACanvasTreeChanged) {
+  const CollectCase& c = GetParam();
+  if (c.before) c.before(*this);
+  Layout();
+  Layout();
+  const uint64_t settled = UiSystem::Get().collectCount();
+  c.change(*this);
+  Layout();
+  EXPECT_EQ(UiSystem::Get().collectCount() - settled, c.collects ? 1u : 0u);
+  Layout();
+  EXPECT_EQ(UiSystem::Get().collectCount() - settled, c.collects ? 1u : 0u) << "a quiet pass collected";
+  const std::vector<Slot> kept = Slots();
+  ASSERT_FALSE(kept.empty());
+  // Collected afresh: both canvases leave and come back in the same order.
+  UiSystem::Get().RemoveCanvas(canvas);
+  UiSystem::Get().RemoveCanvas(hud);
+  UiSystem::Get().AddCanvas(canvas);
+  UiSystem::Get().AddCanvas(hud);
+  Layout();
+  const std::vector<Slot> fresh = Slots();
+  ASSERT_EQ(kept.size(), fresh.size());
+  for (size_t i = 0; i < kept.size(); ++i) EXPECT_TRUE(kept[i] == fresh[i]) << "slot " << i;
+}
+
+const CollectCase kCollects[] = {
+    {"RowHidden", true, [](LayoutPassCollect& t) { t.Row(1)->SetActive(false); }},
+    {"HiddenRowShown", true, [](LayoutPassCollect& t) { t.Row(2)->SetActive(true); },
+     [](LayoutPassCollect& t) { t.Row(2)->SetActive(false); }},
+    {"RowCreated", true,
+     [](LayoutPassCollect& t) { t.AddRow(); }},
+    {"RowDestroyed", true, [](LayoutPassCollect& t) { Engine::Get().DestroyImmediate(t.Row(0)); }},
+    {"RowMovedOutOfTheCanvas", true, [](LayoutPassCollect& t) { t.rows[0]->SetParent(t.ball->transform()); }},
+    {"ObjectMovedIntoTheCanvas", true, [](LayoutPassCollect& t) { t.loose->SetParent(t.panel, false); }},
+    {"RowsChangePlaces", true, [](LayoutPassCollect& t) { t.rows[2]->SetSiblingIndex(0); }},
+    {"RowMovedToTheOtherCanvas", true, [](LayoutPassCollect& t) { t.rows[1]->SetParent(t.badge, false); }},
+    {"ComponentAdded", true, [](LayoutPassCollect& t) { t.Row(0)->AddComponent<CanvasGroup>(); }},
+    {"ComponentRemoved", true,
+     [](LayoutPassCollect& t) { Engine::Get().DestroyImmediate(t.Row(0)->GetComponent<Image>()); }},
+    {"CopyJoiningThePanel", true, [](LayoutPassCollect& t) { Instantiate(t.Row(0), t.panel); }},
+    {"ChangeInTheOtherCanvas", true, [](LayoutPassCollect& t) { t.badge->gameObject()->SetActive(false); }},
+    {"BallThrown", false, [](LayoutPassCollect& t) { Instantiate(t.ball); }},
+    {"BallTrailHiddenAndShown", false, [](LayoutPassCollect& t) {
+       t.trail->SetActive(false);
+       t.trail->SetActive(true);
+     }},
+    {"BallGainsAComponent", false, [](LayoutPassCollect& t) { t.ball->AddComponent<CanvasGroup>(); }},
+    {"BallDestroyed", false, [](LayoutPassCollect& t) { Engine::Get().DestroyImmediate(t.ball); }},
+    {"LooseRectMovedUnderTheBallAndBack", false,
+     [](LayoutPassCollect& t) {
+       t.loose->SetParent(t.ball->transform(), false);
+       t.loose->SetParent(nullptr, false);
+     }},
+    {"ObjectCreatedElsewhere", false, [](LayoutPassCollect& t) { GameObject::Create("Other", t.loose); }},
+    {"RectOutsideTheCanvasesEdited", false, [](LayoutPassCollect& t) { t.loose->SetSizeDelta({0, 70}); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, LayoutPassCollect, ::testing::ValuesIn(kCollects));
 
 // Counts the times the pass asks it for its quads.
 class CountingGraphic : public Graphic {
