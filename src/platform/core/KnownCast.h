@@ -7,10 +7,14 @@
 // of that class gets the same answer from a table, without dynamic_cast's
 // walk of the class tree (and its comparisons of type names). One table per
 // target type and thread; a class the table has no room for is cast as
-// before.
+// before. A thread's tables are made by its first cast: a table held in the
+// thread's own storage would be set up for every thread the program starts
+// (the renderer's and the sound's too, some twenty), a few hundred KB each
+// for the couple of hundred types the game searches for.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <typeinfo>
 
@@ -26,7 +30,9 @@ T* KnownCast(Base* p) {
     bool isT = false;
   };
   static constexpr size_t kSlots = 256, kProbes = 8;
-  thread_local Slot table[kSlots];
+  thread_local std::unique_ptr<Slot[]> made;
+  if (!made) made = std::make_unique<Slot[]>(kSlots);
+  Slot* table = made.get();
   const std::type_info* type = &typeid(*p);
   size_t i = (reinterpret_cast<uintptr_t>(type) >> 4) & (kSlots - 1);
   for (size_t probe = 0; probe < kProbes; ++probe, i = (i + 1) & (kSlots - 1)) {
