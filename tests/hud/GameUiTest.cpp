@@ -33,6 +33,14 @@ class GameUiTest : public GameUiFixture {
     }
     return out;
   }
+  /// The ranking's name labels: every row's, then the flying copy's.
+  std::vector<Text*> RankingLabels() const {
+    auto* list = ui->vectoryScroll.get();
+    std::vector<Text*> labels;
+    for (const auto& row : list->childList) labels.push_back(row->playerName.get());
+    labels.push_back(list->playerAnimationObj->GetComponent<VectoryText>()->playerName.get());
+    return labels;
+  }
 };
 
 using V = std::vector<int>;
@@ -461,10 +469,8 @@ TEST_F(GameUiTest, RankingNamesGetTheSizeTheirWidthsGiveWhateverWasMeasuredBefor
   ASSERT_NE(list, nullptr);
   auto* fit = hud->GetComponent<RankNameFit>();
   ASSERT_NE(fit, nullptr);
-  std::vector<Text*> labels;
-  for (const auto& row : list->childList) labels.push_back(row->playerName.get());
   ASSERT_NE(list->playerAnimationObj, nullptr);
-  labels.push_back(list->playerAnimationObj->GetComponent<VectoryText>()->playerName.get());
+  const std::vector<Text*> labels = RankingLabels();
   // Fit's walk down the sizes, with widths measured afresh.
   auto expected = [&] {
     int size = std::max(fit->minSize, fit->maxSize);
@@ -522,11 +528,9 @@ TEST_F(GameUiTest, RankingNamesAreFittedAgainExactlyWhenANameReadsDifferently) {
   ASSERT_NE(list, nullptr);
   auto* fit = hud->GetComponent<RankNameFit>();
   ASSERT_NE(fit, nullptr);
-  std::vector<Text*> labels;
-  for (const auto& row : list->childList) labels.push_back(row->playerName.get());
-  ASSERT_EQ(labels.size(), 100u);
+  ASSERT_EQ(list->childList.size(), 100u);
   ASSERT_NE(list->playerAnimationObj, nullptr);
-  labels.push_back(list->playerAnimationObj->GetComponent<VectoryText>()->playerName.get());
+  const std::vector<Text*> labels = RankingLabels();
   auto texts = [&] {
     std::vector<std::string> out;
     for (Text* t : labels) out.push_back(t->text());
